@@ -1,0 +1,54 @@
+// What the game core needs from its main window and dialogs, and nothing more.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A 24-bit colour laid out as 0x00BBGGRR: red in the low byte, blue in the third.
+using Colour = std::uint32_t;
+
+// The controls and menu items whose state the game flow changes. A move button
+// is named by its bank and its index 0..7; every other control has index 0.
+enum class Ctl {
+    btnShuffle,
+    lblTime,
+    lblTvalue,
+    lblBest,
+    lblBValue,
+    btnMoveU,
+    btnMoveD,
+    btnMoveL,
+    btnMoveR,
+    mnuGameGive,
+    mnuBestReset,
+};
+
+struct Control {
+    Ctl id;
+    int index = 0;
+    friend bool operator==(const Control &, const Control &) = default;
+};
+
+class GameWindow {
+public:
+    virtual ~GameWindow() = default;
+
+    // Block n is row * 8 + col. Reading returns exactly the colour last set,
+    // since the spins move colours by reading one block and setting the next.
+    virtual Colour BlockColour(int n) const = 0;
+    virtual void SetBlockColour(int n, Colour c) = 0;
+
+    virtual void SetVisible(Control c, bool on) = 0;
+    virtual void SetEnabled(Control c, bool on) = 0;
+    virtual void SetCaption(Control c, const std::string &text) = 0;
+
+    // Starting tmrSeconds begins a fresh 1000 ms interval.
+    virtual void SetTimerRunning(bool on) = 0;
+
+    // Create frmWinner afresh, set lblComplete and lblBestTime, and show it
+    // modally; returns once the player has closed it.
+    virtual void ShowWinner(const std::string &complete, const std::string &bestTime) = 0;
+
+    // Create frmBest afresh, set lblShow, and show it modally.
+    virtual void ShowBest(const std::string &show) = 0;
+};

@@ -1,0 +1,61 @@
+// The board, its spins and the flow of one game, as module state and
+// parameterless procedures that the main window's handlers call.
+#pragma once
+
+#include "GameWindow.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace modMove {
+
+// Module state, alive for the whole run.
+inline std::array<std::array<std::int16_t, 8>, 8> Grid{}; // colour codes, (row, col)
+inline std::int16_t LineIndex = 0; // the row or column the next spin acts on
+inline std::int16_t SavedCode = 0; // the code carried over the wrap
+inline Colour SavedColour = 0;     // the colour carried over the wrap
+inline bool Solved = false;        // what CheckBlocks found
+inline std::int16_t TimeValue = 0; // seconds since the shuffle
+inline std::int16_t BestValue = 0; // the best time; 9999 for none
+
+// The colours of the four codes: red, blue, green, yellow.
+inline constexpr std::array<Colour, 4> CodeColour{0x000000FF, 0x00FF0000, 0x0000FF00, 0x0000FFFF};
+
+// The solved layout: four quadrants split at 4 in both directions.
+std::int16_t SolvedCode(int row, int col);
+Colour SolvedColour(int row, int col);
+
+// The window the game drives. It must outlive every call below.
+void Attach(GameWindow *window);
+
+// The random source, uniform over [0, 1). SeedRandom seeds the built-in one
+// from the clock; a test may hand in its own draws instead.
+void SeedRandom();
+void SetRandomSource(std::function<double()> draw);
+
+// The spins of line LineIndex, carrying codes and block colours together.
+void MoveLeft();
+void MoveRight();
+void MoveUp();
+void MoveDown();
+void CheckBlocks();
+
+// The game flow.
+void Shuffle();        // scramble the board and start a game
+void PlayerSpinDone(); // after a player's spin: the solved check, and the win
+void Tick();           // one second of the game
+void GiveUp();
+void GameWon();
+void EnterIdle();
+
+// The best time.
+void LoadBest();  // at start-up
+void ResetBest(); // "&Reset Best Time"
+void ShowBest();  // "&Show Best Time"
+
+// A number as the main window and the win messages show it: "120", "-5".
+std::string Plain(int value);
+
+} // namespace modMove

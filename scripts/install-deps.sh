@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Torvix needs and this machine lacks.
+# Usage: install-deps.sh play|test
+set -euo pipefail
+
+play=(g++ make cmake pkg-config qt6-base-dev libgl-dev fonts-comic-neue)
+test=("${play[@]}" xvfb xauth xdotool x11-utils imagemagick
+      clang libclang-rt-14-dev desktop-file-utils appstream)
+
+case "${1:-}" in
+play) wanted=("${play[@]}") ;;
+test) wanted=("${play[@]}" "${test[@]}") ;;
+*) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -q
+"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,92 @@
+// A stand-in for the main window: it keeps 64 block colours and the state of
+// every control, and logs each change in the order the game made it.
+#pragma once
+
+#include "GameWindow.h"
+#include "modMove.h"
+
+#include <array>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class FakeWindow : public GameWindow {
+public:
+    std::array<Colour, 64> blocks{};
+    std::map<std::pair<Ctl, int>, bool> visible, enabled;
+    std::map<std::pair<Ctl, int>, std::string> captions;
+    bool timerRunning = false;
+    std::vector<std::string> log; // every change but block colours
+    std::vector<std::pair<std::string, std::string>> winners;
+    std::vector<std::string> bests;
+    std::vector<Colour> blocksAtWin; // the board as it stood when frmWinner showed
+
+    // The window as it stands at start-up, in Idle with the solved board.
+    FakeWindow()
+    {
+        for (int n = 0; n < 64; ++n)
+            blocks[static_cast<std::size_t>(n)] = modMove::SolvedColour(n / 8, n % 8);
+        for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
+            visible[{c, 0}] = false;
+        visible[{Ctl::btnShuffle, 0}] = true;
+        for (Ctl bank : {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR})
+            for (int i = 0; i < 8; ++i)
+                enabled[{bank, i}] = false;
+        enabled[{Ctl::mnuGameGive, 0}] = false;
+        enabled[{Ctl::mnuBestReset, 0}] = true;
+    }
+
+    static std::string Name(Control c)
+    {
+        static const char *const names[] = {"btnShuffle", "lblTime",     "lblTvalue", "lblBest",
+                                            "lblBValue",  "btnMoveU",    "btnMoveD",  "btnMoveL",
+                                            "btnMoveR",   "mnuGameGive", "mnuBestReset"};
+        std::string name = names[static_cast<int>(c.id)];
+        if (c.id >= Ctl::btnMoveU && c.id <= Ctl::btnMoveR)
+            name += "(" + std::to_string(c.index) + ")";
+        return name;
+    }
+
+    Colour BlockColour(int n) const override { return blocks.at(static_cast<std::size_t>(n)); }
+    void SetBlockColour(int n, Colour c) override { blocks.at(static_cast<std::size_t>(n)) = c; }
+    void SetVisible(Control c, bool on) override
+    {
+        visible[{c.id, c.index}] = on;
+        log.push_back((on ? "show " : "hide ") + Name(c));
+    }
+    void SetEnabled(Control c, bool on) override
+    {
+        enabled[{c.id, c.index}] = on;
+        log.push_back((on ? "enable " : "disable ") + Name(c));
+    }
+    void SetCaption(Control c, const std::string &text) override
+    {
+        captions[{c.id, c.index}] = text;
+        log.push_back("caption " + Name(c) + " \"" + text + "\"");
+    }
+    void SetTimerRunning(bool on) override
+    {
+        timerRunning = on;
+        log.push_back(on ? "start tmrSeconds" : "stop tmrSeconds");
+    }
+    void ShowWinner(const std::string &complete, const std::string &bestTime) override
+    {
+        winners.emplace_back(complete, bestTime);
+        blocksAtWin.assign(blocks.begin(), blocks.end());
+        log.push_back("show frmWinner");
+    }
+    void ShowBest(const std::string &show) override
+    {
+        bests.push_back(show);
+        log.push_back("show frmBest");
+    }
+
+    bool Visible(Ctl c) const { return visible.at({c, 0}); }
+    bool Enabled(Ctl c, int i = 0) const { return enabled.at({c, i}); }
+    std::string Caption(Ctl c) const
+    {
+        const auto it = captions.find({c, 0});
+        return it == captions.end() ? std::string() : it->second;
+    }
+};
