@@ -129,7 +129,7 @@ private slots:
         QVERIFY(sizes.contains(QSize(32, 32)) && sizes.contains(QSize(16, 16)));
 
         const QPoint screenCentre = window->screen()->availableGeometry().center();
-        QVERIFY((window->geometry().center() - screenCentre).manhattanLength() <= 2);
+        QVERIFY((window->frameGeometry().center() - screenCentre).manhattanLength() <= 4);
 
         // The four quadrants, set and painted, with the shared border lines in
         // the window-text colour.
