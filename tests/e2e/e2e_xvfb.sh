@@ -24,6 +24,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM
 
 fail() {
     echo "FAIL: $*" >&2
@@ -34,6 +35,9 @@ step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
 
 . "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 start_xvfb "$work" || fail "no X server"
+
+# For a sanitizer build: the X11 platform's own libraries leak a little.
+export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 mkdir "$work/play"
 (cd "$work/play" && exec "$game") >"$work/game.log" 2>&1 &
@@ -97,7 +101,7 @@ shuffle() { click $((cx + 136)) $((cy + 312)); }
 # A menu command by its access keys: Alt and the menu's letter, then the
 # item's letter once the drop-down is up.
 menu() {
-    wait_for 10 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
+    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
     xdotool key "alt+$1"
     wait_for 10 popup_open || fail "Alt+$1 opened no menu"
     xdotool key "$2"
@@ -155,7 +159,7 @@ winner=$(window_id '^W I N N E R$')
 won=$(best_dat)
 
 step "Enter presses the winner's OK"
-wait_for 10 xdotool windowfocus --sync "$winner" || fail "could not focus W I N N E R"
+wait_for 10 timeout 5 xdotool windowfocus --sync "$winner" || fail "could not focus W I N N E R"
 xdotool key Return
 wait_for 10 not shown '^W I N N E R$' || fail "Enter did not close W I N N E R"
 board_is "$solved" || fail "board after the win is '$(board)'"

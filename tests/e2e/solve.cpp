@@ -4,9 +4,9 @@
 // writes one click a line: the bank (U, D, L, R) and the button's index.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
-#include <cstdint>
 #include <set>
 #include <vector>
 

@@ -75,26 +75,28 @@ private slots:
         QTest::addColumn<QList<ControlSpec>>("controls");
 
         const QString comic = QStringLiteral("Comic Sans MS ");
-        QTest::newRow("frmWinner") << "W I N N E R" << QSize(312, 157) << "smiley"
-                                   << QList<ControlSpec>{
-                                          {"lblWell", {104, 16, 105, 33}, "Well done.", comic + "14.25 bold"},
-                                          {"lblComplete", {16, 56, 281, 25}, "You completed Torvix in", comic + "9.75 bold"},
-                                          {"lblBestTime", {24, 88, 265, 25}, "", comic + "9.75 bold"},
-                                          {"btnOKWin", {136, 128, 41, 25}, "OK", ""}};
-        QTest::newRow("frmBest") << "Best Time" << QSize(238, 124) << "arrow"
-                                 << QList<ControlSpec>{
-                                        {"lblTBT", {24, 8, 193, 25}, "The best time so far is", comic + "12 bold"},
-                                        {"lblShow", {32, 48, 177, 25}, "", comic + "12 bold"},
-                                        {"btnOKBest", {96, 88, 49, 25}, "OK", ""}};
+        QTest::newRow("frmWinner")
+            << "W I N N E R" << QSize(312, 157) << "smiley"
+            << QList<ControlSpec>{
+                   {"lblWell", {104, 16, 105, 33}, "Well done.", comic + "14.25 bold"},
+                   {"lblComplete", {16, 56, 281, 25}, "You completed Torvix in", comic + "9.75 bold"},
+                   {"lblBestTime", {24, 88, 265, 25}, "", comic + "9.75 bold"},
+                   {"btnOKWin", {136, 128, 41, 25}, "OK", ""}};
+        QTest::newRow("frmBest")
+            << "Best Time" << QSize(238, 124) << "arrow"
+            << QList<ControlSpec>{{"lblTBT", {24, 8, 193, 25}, "The best time so far is", comic + "12 bold"},
+                                  {"lblShow", {32, 48, 177, 25}, "", comic + "12 bold"},
+                                  {"btnOKBest", {96, 88, 49, 25}, "OK", ""}};
         QTest::newRow("frmAbout")
             << "About Torvix" << QSize(216, 177) << "arrow"
-            << QList<ControlSpec>{
-                   {"imgTorvix", {40, 8, 32, 32}, "", ""},
-                   {"lblProgram", {88, 16, 0, 0}, "Torvix", comic + "12"},
-                   {"lblBy", {8, 40, 0, 0}, "By the Torvix developers", comic + "11.25"},
-                   {"lblInfo", {40, 72, 149, 57}, "Rearrange the coloured blocks by spinning the rows and columns.",
-                    comic + "9.75"},
-                   {"cmdOK", {80, 144, 57, 25}, "OK", ""}};
+            << QList<ControlSpec>{{"imgTorvix", {40, 8, 32, 32}, "", ""},
+                                  {"lblProgram", {88, 16, 0, 0}, "Torvix", comic + "12"},
+                                  {"lblBy", {8, 40, 0, 0}, "By the Torvix developers", comic + "11.25"},
+                                  {"lblInfo",
+                                   {40, 72, 149, 57},
+                                   "Rearrange the coloured blocks by spinning the rows and columns.",
+                                   comic + "9.75"},
+                                  {"cmdOK", {80, 144, 57, 25}, "OK", ""}};
     }
 
     // Each dialog as it is created: title, fixed client size, border, icon,
@@ -184,8 +186,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto open = [&](int showing) {
             if (which == QLatin1String("frmWinner"))
-                window.ShowWinner(showing == 1 ? "You completed Torvix in 42 seconds." : "You completed Torvix in 50 seconds.",
-                                  showing == 1 ? "You have achived the best time so far" : "The best time so far is 42seconds");
+                window.ShowWinner(showing == 1 ? "You completed Torvix in 42 seconds."
+                                               : "You completed Torvix in 50 seconds.",
+                                  showing == 1 ? "You have achived the best time so far"
+                                               : "The best time so far is 42seconds");
             else if (which == QLatin1String("frmBest"))
                 window.mnuBestShow->trigger();
             else
