@@ -17,9 +17,9 @@
 namespace {
 
 // One control of a dialog as built. An empty size means a label sized to its
-// text; font is "points" or "points bold" in Comic Sans MS, or empty for the
-// default font.
-struct ControlSpec {
+// text; font is "Comic Sans MS", its points and "bold" where it is bold, or
+// empty for the default font.
+struct Built {
     QString name;
     QRect geometry;
     QString caption;
@@ -35,14 +35,14 @@ std::unique_ptr<FixedDialog> Create(const QString &name)
     return std::make_unique<frmAbout>(nullptr);
 }
 
-QString FontSpec(const QFont &font)
+QString FontName(const QFont &font)
 {
     if (font == QApplication::font())
         return QString();
-    QString spec = font.family() + QLatin1Char(' ') + QString::number(font.pointSizeF());
+    QString name = font.family() + QLatin1Char(' ') + QString::number(font.pointSizeF());
     if (font.bold())
-        spec += QLatin1String(" bold");
-    return spec;
+        name += QLatin1String(" bold");
+    return name;
 }
 
 QImage Image(const QString &resource)
@@ -61,7 +61,7 @@ QStringList Captions(const QDialog *dialog)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<ControlSpec>)
+Q_DECLARE_METATYPE(QList<Built>)
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -72,24 +72,24 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QSize>("client");
         QTest::addColumn<QString>("icon");
-        QTest::addColumn<QList<ControlSpec>>("controls");
+        QTest::addColumn<QList<Built>>("controls");
 
         const QString comic = QStringLiteral("Comic Sans MS ");
         QTest::newRow("frmWinner")
             << "W I N N E R" << QSize(312, 157) << "smiley"
-            << QList<ControlSpec>{
+            << QList<Built>{
                    {"lblWell", {104, 16, 105, 33}, "Well done.", comic + "14.25 bold"},
                    {"lblComplete", {16, 56, 281, 25}, "You completed Torvix in", comic + "9.75 bold"},
                    {"lblBestTime", {24, 88, 265, 25}, "", comic + "9.75 bold"},
                    {"btnOKWin", {136, 128, 41, 25}, "OK", ""}};
         QTest::newRow("frmBest")
             << "Best Time" << QSize(238, 124) << "arrow"
-            << QList<ControlSpec>{{"lblTBT", {24, 8, 193, 25}, "The best time so far is", comic + "12 bold"},
+            << QList<Built>{{"lblTBT", {24, 8, 193, 25}, "The best time so far is", comic + "12 bold"},
                                   {"lblShow", {32, 48, 177, 25}, "", comic + "12 bold"},
                                   {"btnOKBest", {96, 88, 49, 25}, "OK", ""}};
         QTest::newRow("frmAbout")
             << "About Torvix" << QSize(216, 177) << "arrow"
-            << QList<ControlSpec>{{"imgTorvix", {40, 8, 32, 32}, "", ""},
+            << QList<Built>{{"imgTorvix", {40, 8, 32, 32}, "", ""},
                                   {"lblProgram", {88, 16, 0, 0}, "Torvix", comic + "12"},
                                   {"lblBy", {8, 40, 0, 0}, "By the Torvix developers", comic + "11.25"},
                                   {"lblInfo",
@@ -106,7 +106,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QSize, client);
         QFETCH(QString, icon);
-        QFETCH(QList<ControlSpec>, controls);
+        QFETCH(QList<Built>, controls);
 
         const auto dialog = Create(QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(dialog->windowTitle(), title);
@@ -121,27 +121,27 @@ private slots:
         QCOMPARE(dialog->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
                  Image(":/" + icon + "-16.xpm"));
 
-        for (const ControlSpec &spec : controls) {
-            auto *control = dialog->findChild<QWidget *>(spec.name);
-            QVERIFY2(control, qPrintable(spec.name));
-            QCOMPARE(FontSpec(control->font()), spec.font);
+        for (const Built &want : controls) {
+            auto *control = dialog->findChild<QWidget *>(want.name);
+            QVERIFY2(control, qPrintable(want.name));
+            QCOMPARE(FontName(control->font()), want.font);
             if (auto *button = qobject_cast<QPushButton *>(control)) {
-                QCOMPARE(control->geometry(), spec.geometry);
-                QCOMPARE(button->text(), spec.caption);
+                QCOMPARE(control->geometry(), want.geometry);
+                QCOMPARE(button->text(), want.caption);
                 QVERIFY(button->isDefault());
                 continue;
             }
             auto *label = qobject_cast<QLabel *>(control);
             QVERIFY(label);
-            QCOMPARE(label->text(), spec.caption);
-            if (spec.geometry.size().isEmpty()) {
+            QCOMPARE(label->text(), want.caption);
+            if (want.geometry.size().isEmpty()) {
                 // Sized to its text, left-aligned, and inside the dialog.
-                QCOMPARE(label->pos(), spec.geometry.topLeft());
+                QCOMPARE(label->pos(), want.geometry.topLeft());
                 QCOMPARE(label->size(), label->sizeHint());
                 QVERIFY(label->geometry().right() < client.width());
                 QVERIFY(label->alignment() & Qt::AlignLeft);
             } else {
-                QCOMPARE(label->geometry(), spec.geometry);
+                QCOMPARE(label->geometry(), want.geometry);
             }
         }
         if (auto *about = qobject_cast<frmAbout *>(dialog.get())) {
