@@ -87,6 +87,10 @@ bool WriteAll(int fd, std::string_view bytes)
 // Writes the line beside target and renames it into place; 0 or an errno.
 int Replace(const fs::path &target, std::string_view line)
 {
+    // The rename would pass over a best.dat the player made read-only; the
+    // save refuses it as writing the file would.
+    if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT)
+        return errno;
     RemoveLeftovers(target);
     const std::string temp = target.string() + std::string(TempMark) + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
