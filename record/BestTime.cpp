@@ -163,19 +163,21 @@ std::int16_t Load(const std::string &path)
         return NoBest;
     char head[ReadLimit];
     std::size_t got = 0;
+    bool readable = true;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         while (got < sizeof head) {
             const ssize_t n = ::read(fd, head + got, sizeof head - got);
             if (n < 0 && errno == EINTR)
                 continue;
+            readable = n >= 0;
             if (n <= 0)
                 break;
             got += static_cast<std::size_t>(n);
         }
     }
     ::close(fd);
-    return Parse(std::string_view(head, got));
+    return readable ? Parse(std::string_view(head, got)) : NoBest;
 }
 
 bool Save(std::int16_t value, const std::string &path)

@@ -15,6 +15,7 @@
 #include <deque>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +25,7 @@ enum class Shape {
     File,             // best.dat holds the row's bytes
     Huge,             // the row's bytes, then zeros up to 100 MB
     Directory,        // a directory named best.dat
+    Fifo,             // a FIFO named best.dat, which no one writes
     Link,             // best.dat links to real.dat, which holds the bytes
     DanglingLink,     // best.dat links to a real.dat that is not there
     LinkUnderFile,    // best.dat links to plain/best.dat, and plain is a file
@@ -193,6 +195,7 @@ private slots:
         QTest::newRow("missing") << Shape::Missing << QByteArray() << 9999 << true;
         QTest::newRow("empty") << Shape::File << QByteArray() << 9999 << true;
         QTest::newRow("directory named best.dat") << Shape::Directory << QByteArray() << 9999 << false;
+        QTest::newRow("FIFO named best.dat") << Shape::Fifo << QByteArray() << 9999 << true;
         QTest::newRow("100 MB") << Shape::Huge << saved250 << 250 << true;
         QTest::newRow("binary junk") << Shape::File << QByteArray::fromHex("00ff7f80fe1b5b324a0d0a00") << 9999
                                      << true;
@@ -240,6 +243,9 @@ private slots:
             break;
         case Shape::Directory:
             QVERIFY(QDir().mkdir("best.dat"));
+            break;
+        case Shape::Fifo:
+            QCOMPARE(::mkfifo("best.dat", 0644), 0);
             break;
         case Shape::DanglingLink:
             QVERIFY(QFile::link("real.dat", "best.dat"));
