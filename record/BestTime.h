@@ -24,13 +24,16 @@ std::string PrintForm(int value);
 // 9999 is the eight bytes " 9999 \r\n".
 std::string Line(std::int16_t value);
 
-// Reads the best time from the file; a missing or unreadable file, or one
-// holding no valid time, gives NoBest.
+// Reads the best time from the first bytes of the file; a missing or
+// unreadable file, anything but a regular file, or one holding no valid time
+// gives NoBest.
 std::int16_t Load(const std::string &path = FileName);
 
-// Replaces the file with one holding value. The old file is swapped out only
-// once the new one is complete, so a failed or interrupted save leaves it as
-// it was; a failure is reported on standard error and returned as false.
+// Replaces the file with one holding value, through a symlink if it is one.
+// The old file is swapped out only once the new one is complete, so a failed
+// or interrupted save leaves it as it was, and the next save clears what an
+// interrupted one left beside it. A failure is reported on standard error
+// and returned as false.
 bool Save(std::int16_t value, const std::string &path = FileName);
 
 } // namespace BestTime

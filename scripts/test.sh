@@ -5,3 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 bash scripts/build.sh
 ctest --test-dir build --output-on-failure
+bash scripts/test-sanitize.sh
+bash scripts/fuzz.sh

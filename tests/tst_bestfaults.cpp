@@ -1,0 +1,345 @@
+// best.dat in every bad shape a player's disk can give it, met through a real
+// start-up and a real win: the right best time loads, the save either works
+// or leaves the old file as it was with one line on standard error, and the
+// game plays on.
+#include "BestTime.h"
+#include "FakeWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <deque>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Shape {
+    Missing,
+    File,             // best.dat holds the row's bytes
+    Huge,             // the row's bytes, then zeros up to 100 MB
+    Directory,        // a directory named best.dat
+    Fifo,             // a FIFO named best.dat, which no one writes
+    Link,             // best.dat links to real.dat, which holds the bytes
+    DanglingLink,     // best.dat links to a real.dat that is not there
+    LinkUnderFile,    // best.dat links to plain/best.dat, and plain is a file
+    ReadOnly,         // the bytes, and no one may write the file
+    FullDisk,         // the bytes, and the disk fills after two bytes of a save
+    RemovedDirectory, // the working directory was removed under the game
+};
+
+// The shuffle the table's games start with: row 0 seven places left and row
+// 1 one place left, undone by one spin of each.
+std::deque<double> Draws;
+
+void ScriptShuffle()
+{
+    Draws.clear();
+    for (int n = 0; n < 200; ++n)
+        Draws.insert(Draws.end(), {2.5 / 4, (n < 7 ? 0.5 : 1.5) / 8}); // left, row 0 or 1
+}
+
+// What the test's working directory holds: files byte for byte, links by
+// their target.
+QMap<QString, QByteArray> Snapshot()
+{
+    QMap<QString, QByteArray> entries;
+    for (const QFileInfo &entry :
+         QDir().entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        QFile file(entry.filePath());
+        if (entry.isSymLink())
+            entries[entry.fileName()] = "link to " + entry.symLinkTarget().toUtf8();
+        else if (entry.isDir())
+            entries[entry.fileName()] = "directory";
+        else
+            entries[entry.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable";
+    }
+    return entries;
+}
+
+QByteArray FileBytes(const char *name = "best.dat")
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Collects what is written to standard error meanwhile. A pipe, not a file,
+// so that the file size limit of the full-disk case does not bind it.
+class StderrCatcher {
+    int ends[2] = {-1, -1};
+    int saved = -1;
+
+public:
+    StderrCatcher()
+    {
+        std::fflush(stderr);
+        if (::pipe(ends) == 0) {
+            saved = ::dup(STDERR_FILENO);
+            ::dup2(ends[1], STDERR_FILENO);
+        }
+    }
+    QByteArray Take()
+    {
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        ::close(ends[1]);
+        QByteArray text;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, n);
+        ::close(ends[0]);
+        return text;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shape)
+
+class TestBestFaults : public QObject {
+    Q_OBJECT
+    FakeWindow *window = nullptr;
+    QTemporaryDir scratch;
+
+    void Click(Ctl bank, int index)
+    {
+        QVERIFY(window->Enabled(bank, index));
+        modMove::LineIndex = static_cast<std::int16_t>(index);
+        bank == Ctl::btnMoveL ? modMove::MoveLeft() : modMove::MoveRight();
+        modMove::PlayerSpinDone();
+    }
+
+    void VerifyPlaying()
+    {
+        QVERIFY(!window->Visible(Ctl::btnShuffle));
+        QVERIFY(window->Enabled(Ctl::btnMoveR, 7));
+        QVERIFY(window->timerRunning);
+        int count[4] = {};
+        for (int n = 0; n < 64; ++n) {
+            const int code = modMove::Grid[n / 8][n % 8];
+            ++count[code];
+            QCOMPARE(window->blocks[n], modMove::CodeColour[code]);
+        }
+        for (int c : count)
+            QCOMPARE(c, 16);
+    }
+
+    // A game from SHUFFLE to a win after the given number of seconds; the
+    // winning spin runs under the file size limit when fullDisk is set.
+    void PlayToWin(int seconds, bool fullDisk = false)
+    {
+        ScriptShuffle();
+        modMove::Shuffle();
+        VerifyPlaying();
+        for (int n = 0; n < seconds; ++n)
+            modMove::Tick();
+        Click(Ctl::btnMoveL, 0);
+        QVERIFY(!modMove::Solved);
+
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        if (fullDisk) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit tiny = old;
+            tiny.rlim_cur = 2;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        }
+        Click(Ctl::btnMoveR, 1);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(modMove::Solved);
+        QVERIFY(window->Visible(Ctl::btnShuffle));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(scratch.isValid());
+        modMove::SetRandomSource([] {
+            const double d = Draws.empty() ? 0.0 : Draws.front();
+            if (!Draws.empty())
+                Draws.pop_front();
+            return d;
+        });
+    }
+
+    void init()
+    {
+        QVERIFY(QDir::setCurrent(scratch.path()));
+        QVERIFY(QDir(scratch.path()).removeRecursively() && QDir().mkpath(scratch.path()));
+        QVERIFY(QDir::setCurrent(scratch.path()));
+        delete window;
+        window = new FakeWindow;
+        modMove::Attach(window);
+    }
+
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(QDir::tempPath());
+        delete window;
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<Shape>("shape");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<bool>("saves");
+        const QByteArray saved250(" 250 \r\n");
+        QTest::newRow("missing") << Shape::Missing << QByteArray() << 9999 << true;
+        QTest::newRow("empty") << Shape::File << QByteArray() << 9999 << true;
+        QTest::newRow("directory named best.dat") << Shape::Directory << QByteArray() << 9999 << false;
+        QTest::newRow("FIFO named best.dat") << Shape::Fifo << QByteArray() << 9999 << true;
+        QTest::newRow("100 MB") << Shape::Huge << saved250 << 250 << true;
+        QTest::newRow("binary junk") << Shape::File << QByteArray::fromHex("00ff7f80fe1b5b324a0d0a00") << 9999
+                                     << true;
+        QTest::newRow("abc") << Shape::File << QByteArray("abc") << 9999 << true;
+        QTest::newRow("99999999999") << Shape::File << QByteArray("99999999999") << 9999 << true;
+        QTest::newRow("-5") << Shape::File << QByteArray("-5") << 9999 << true;
+        QTest::newRow("32767") << Shape::File << QByteArray("32767") << 32767 << true;
+        QTest::newRow("32768") << Shape::File << QByteArray("32768") << 9999 << true;
+        QTest::newRow("symlink to a saved file") << Shape::Link << saved250 << 250 << true;
+        QTest::newRow("dangling symlink") << Shape::DanglingLink << QByteArray() << 9999 << true;
+        QTest::newRow("symlink under a regular file")
+            << Shape::LinkUnderFile << QByteArray() << 9999 << false;
+        // Root may write a read-only file, so the save works as root only.
+        QTest::newRow("read-only best.dat") << Shape::ReadOnly << saved250 << 250 << (::geteuid() == 0);
+        QTest::newRow("disk full during the save") << Shape::FullDisk << saved250 << 250 << false;
+        QTest::newRow("working directory removed")
+            << Shape::RemovedDirectory << QByteArray() << 9999 << false;
+    }
+
+    void badFiles()
+    {
+        QFETCH(Shape, shape);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, loaded);
+        QFETCH(bool, saves);
+
+        QFile file(shape == Shape::Link ? "real.dat" : "best.dat");
+        switch (shape) {
+        case Shape::Missing:
+            break;
+        case Shape::File:
+        case Shape::Huge:
+        case Shape::Link:
+        case Shape::ReadOnly:
+        case Shape::FullDisk:
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+            if (shape == Shape::Huge)
+                QVERIFY(file.resize(100 << 20)); // sparse: made in no time, and Load must not read it all
+            file.close();
+            if (shape == Shape::Link)
+                QVERIFY(QFile::link("real.dat", "best.dat"));
+            if (shape == Shape::ReadOnly)
+                QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            break;
+        case Shape::Directory:
+            QVERIFY(QDir().mkdir("best.dat"));
+            break;
+        case Shape::Fifo:
+            QCOMPARE(::mkfifo("best.dat", 0644), 0);
+            break;
+        case Shape::DanglingLink:
+            QVERIFY(QFile::link("real.dat", "best.dat"));
+            break;
+        case Shape::LinkUnderFile:
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(" 250 \r\n") == 7);
+            file.close();
+            QVERIFY(QFile::rename("best.dat", "plain"));
+            QVERIFY(QFile::link("plain/best.dat", "best.dat"));
+            break;
+        case Shape::RemovedDirectory:
+            QVERIFY(QDir().mkdir("gone") && QDir::setCurrent("gone"));
+            QVERIFY(QDir(scratch.path()).rmdir("gone"));
+            break;
+        }
+
+        modMove::LoadBest();
+        QCOMPARE(int(modMove::BestValue), loaded);
+
+        // Only the small files of the failing rows are read whole for this.
+        const auto before = saves ? QMap<QString, QByteArray>() : Snapshot();
+        StderrCatcher catcher;
+        PlayToWin(3, shape == Shape::FullDisk);
+        const QString errors = QString::fromLocal8Bit(catcher.Take());
+        QCOMPARE(window->winners.back().second, std::string("You have achived the best time so far"));
+        QCOMPARE(modMove::BestValue, std::int16_t(3));
+
+        if (saves) {
+            QCOMPARE(errors, QString());
+            QCOMPARE(FileBytes(), QByteArray(" 3 \r\n"));
+            QCOMPARE(BestTime::Load(), std::int16_t(3));
+            if (shape == Shape::Link || shape == Shape::DanglingLink)
+                QVERIFY(QFileInfo("best.dat").isSymLink());
+            for (const QString &name : QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
+                QVERIFY2(!name.contains(".saving-"), qPrintable(name));
+        } else {
+            static const QRegularExpression oneLine(
+                "^torvix: could not save the best time to best\\.dat: [^\\n]+\\n$");
+            QVERIFY2(oneLine.match(errors).hasMatch(), qPrintable(errors));
+            qInfo("%s", qPrintable(errors.trimmed()));
+            QCOMPARE(Snapshot(), before);
+            QCOMPARE(int(BestTime::Load()), loaded);
+        }
+
+        // The game plays on, with the new best kept in memory either way.
+        ScriptShuffle();
+        modMove::Shuffle();
+        VerifyPlaying();
+        QCOMPARE(window->Caption(Ctl::lblBValue), std::string("3"));
+        Click(Ctl::btnMoveL, 0);
+        VerifyPlaying();
+        modMove::GiveUp();
+    }
+
+    // The counter stops at the top of its 16 bits, and a win there compares
+    // with the best and saves like any other.
+    void gameAtTheTopOfTheCounter_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("bestTime");
+        QTest::newRow("no best yet") << QByteArray(" 9999 \r\n") << "The best time so far is 9999seconds";
+        QTest::newRow("best at the top")
+            << QByteArray(" 32767 \r\n") << "The best time so far is 32767seconds";
+    }
+
+    void gameAtTheTopOfTheCounter()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, bestTime);
+        QFile file("best.dat");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        modMove::LoadBest();
+        const std::int16_t best = modMove::BestValue;
+
+        ScriptShuffle();
+        modMove::Shuffle();
+        for (int n = 0; n < 32767; ++n)
+            modMove::Tick();
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(modMove::TimeValue, std::int16_t(32767));
+            QCOMPARE(window->Caption(Ctl::lblTvalue), std::string("32767"));
+            modMove::Tick();
+        }
+        Click(Ctl::btnMoveL, 0);
+        Click(Ctl::btnMoveR, 1);
+
+        QCOMPARE(window->winners.size(), std::size_t(1));
+        QCOMPARE(window->winners[0].first, std::string("You completed Torvix in 32767 seconds."));
+        QCOMPARE(QString::fromStdString(window->winners[0].second), bestTime);
+        QCOMPARE(modMove::BestValue, best);
+        QCOMPARE(FileBytes(), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBestFaults)
+#include "tst_bestfaults.moc"

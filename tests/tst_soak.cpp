@@ -1,0 +1,181 @@
+// A million random player spins on the game core, with the board checked
+// after every one: codes and block colours in step, 16 cells of each colour,
+// and Solved exactly when the board is the solved layout.
+#include "FakeWindow.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+using modMove::Grid;
+
+namespace {
+
+constexpr long PlayerSpins = 1'000'000;
+
+struct Spin {
+    Ctl bank;
+    int line;
+};
+
+Ctl Reverse(Ctl bank)
+{
+    switch (bank) {
+    case Ctl::btnMoveU: return Ctl::btnMoveD;
+    case Ctl::btnMoveD: return Ctl::btnMoveU;
+    case Ctl::btnMoveL: return Ctl::btnMoveR;
+    default: return Ctl::btnMoveL;
+    }
+}
+
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+    QTemporaryDir scratch;
+    FakeWindow *window = nullptr;
+    std::mt19937 random{20261212};
+    std::vector<double> draws; // the shuffle's draws, kept to undo it
+    long spins = 0;
+
+    // The first broken invariant of the board, or nothing. Solved is only
+    // what the last check found, so it is compared only after a spin.
+    QString Broken(bool afterSpin) const
+    {
+        int count[4] = {};
+        bool solved = true;
+        for (int n = 0; n < 64; ++n) {
+            const int code = Grid[n / 8][n % 8];
+            if (code < 0 || code > 3)
+                return QString("cell %1 holds code %2").arg(n).arg(code);
+            if (window->blocks[n] != modMove::CodeColour[code])
+                return QString("block %1 shows %2 over code %3").arg(n).arg(window->blocks[n], 0, 16).arg(code);
+            ++count[code];
+            solved = solved && code == modMove::SolvedCode(n / 8, n % 8);
+        }
+        for (int code = 0; code < 4; ++code)
+            if (count[code] != 16)
+                return QString("%1 cells of code %2").arg(count[code]).arg(code);
+        if (afterSpin && modMove::Solved != solved)
+            return QString("Solved is %1 on a board that is %2").arg(modMove::Solved).arg(solved ? "solved" : "not");
+        return {};
+    }
+
+    bool Playing() const { return !window->Visible(Ctl::btnShuffle); }
+
+    // Stops the long loops at the first failure rather than repeating it.
+    bool Going() const { return Playing() && !QTest::currentTestFailed(); }
+
+    void VerifyState(bool playing)
+    {
+        QCOMPARE(Playing(), playing);
+        for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
+            QCOMPARE(window->Visible(c), playing);
+        for (Ctl bank : {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR})
+            for (int i = 0; i < 8; ++i)
+                QCOMPARE(window->Enabled(bank, i), playing);
+        QCOMPARE(window->Enabled(Ctl::mnuGameGive), playing);
+        QCOMPARE(window->Enabled(Ctl::mnuBestReset), !playing);
+        QCOMPARE(window->timerRunning, playing);
+    }
+
+    // A player's click on a move button, and the checks after it.
+    void Click(Spin spin)
+    {
+        QVERIFY(window->Enabled(spin.bank, spin.line));
+        modMove::LineIndex = static_cast<std::int16_t>(spin.line);
+        switch (spin.bank) {
+        case Ctl::btnMoveU: modMove::MoveUp(); break;
+        case Ctl::btnMoveD: modMove::MoveDown(); break;
+        case Ctl::btnMoveL: modMove::MoveLeft(); break;
+        default: modMove::MoveRight(); break;
+        }
+        modMove::PlayerSpinDone();
+        ++spins;
+        const QString broken = Broken(true);
+        QVERIFY2(broken.isEmpty(), qPrintable(QString("after spin %1: %2").arg(spins).arg(broken)));
+        QCOMPARE(window->winners.size(), std::size_t(modMove::Solved));
+        QCOMPARE(Playing(), !modMove::Solved);
+    }
+
+    // The shuffle's spins, read from its draws as the shuffle reads them.
+    std::vector<Spin> Shuffled() const
+    {
+        static constexpr Ctl Banks[] = {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR};
+        std::vector<Spin> spins;
+        for (std::size_t i = 0; i + 1 < draws.size(); i += 2)
+            spins.push_back({Banks[int(draws[i] * 4)], int(draws[i + 1] * 8)});
+        return spins;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(scratch.isValid());
+        QVERIFY(QDir::setCurrent(scratch.path())); // each win saves best.dat
+        modMove::SetRandomSource([this] {
+            draws.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(random));
+            return draws.back();
+        });
+        window = new FakeWindow;
+        modMove::Attach(window);
+        modMove::BestValue = 9999;
+    }
+
+    void cleanupTestCase() { delete window; }
+
+    // Each game is a shuffle and a random run of spins, then either Give Up
+    // or every spin undone back to the solved board, which must win.
+    void millionSpins()
+    {
+        std::uniform_int_distribution<int> bank(0, 3), line(0, 7), length(0, 600), tick(0, 49);
+        std::bernoulli_distribution undo(0.5);
+        long games = 0, undone = 0, byChance = 0;
+        while (spins < PlayerSpins && !QTest::currentTestFailed()) {
+            ++games;
+            window->log.clear();
+            window->winners.clear();
+            draws.clear();
+            modMove::Shuffle();
+            VerifyState(true);
+            const QString broken = Broken(false);
+            QVERIFY2(broken.isEmpty(), qPrintable("after a shuffle: " + broken));
+
+            std::vector<Spin> played = Shuffled();
+            QCOMPARE(played.size(), std::size_t(200));
+            for (int n = length(random); n > 0 && Going(); --n) {
+                played.push_back({Ctl(int(Ctl::btnMoveU) + bank(random)), line(random)});
+                Click(played.back());
+                if (tick(random) == 0)
+                    modMove::Tick();
+            }
+            if (!Playing()) {
+                ++byChance;
+            } else if (undo(random)) {
+                for (auto spin = played.rbegin(); spin != played.rend() && Going(); ++spin)
+                    Click({Reverse(spin->bank), spin->line});
+                QVERIFY2(!Playing(), "undoing every spin did not win");
+                ++undone;
+            } else {
+                modMove::GiveUp();
+                for (int n = 0; n < 64; ++n)
+                    QCOMPARE(window->blocks[n], modMove::SolvedColour(n / 8, n % 8));
+            }
+            if (!Playing()) {
+                VerifyState(false);
+                QCOMPARE(window->winners.size(), std::size_t(modMove::Solved));
+            }
+            if (!window->winners.empty())
+                QCOMPARE(window->winners[0].first,
+                         "You completed Torvix in " + std::to_string(modMove::TimeValue) + " seconds.");
+        }
+        qInfo("%ld player spins in %ld games: %ld won by undoing every spin, %ld won by chance", spins, games,
+              undone, byChance);
+        QVERIFY(undone > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSoak)
+#include "tst_soak.moc"
