@@ -1,11 +1,15 @@
 // Reading and writing best.dat.
 #include "BestTime.h"
 
-#include <QFile>
-#include <QSaveFile>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace BestTime {
 
@@ -13,7 +17,7 @@ namespace {
 
 // A valid line is a handful of bytes; reading a few dozen is enough to find
 // the first number and never pulls a huge or hostile file into memory.
-constexpr qint64 ReadLimit = 64;
+constexpr ssize_t ReadLimit = 64;
 
 bool EndsField(char c)
 {
@@ -61,26 +65,74 @@ std::string Line(std::int16_t value)
 
 std::int16_t Load(const std::string &path)
 {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return NoBest;
-    const QByteArray head = file.read(ReadLimit);
-    return Parse(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+    char head[ReadLimit];
+    ssize_t got = 0, n = 0;
+    while (got < ReadLimit && (n = ::read(fd, head + got, sizeof head - static_cast<std::size_t>(got))) > 0)
+        got += n;
+    ::close(fd);
+    return n < 0 ? NoBest : Parse(std::string_view(head, static_cast<std::size_t>(got)));
 }
+
+namespace {
+
+bool WriteAll(int fd, const std::string &bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes the new file beside the old one and renames it into place, so that
+// best.dat is at every moment either the old record or the whole new one.
+// Returns 0, or the errno of the step that failed.
+int Replace(const std::string &path, const std::string &bytes)
+{
+    // A link is followed, so that the record it points at is the one updated.
+    std::error_code error;
+    std::string target = path;
+    if (std::filesystem::is_symlink(path, error))
+        target = std::filesystem::weakly_canonical(path, error).string();
+
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return errno;
+    // mkstemp makes the file private; give it the mode a plain new file gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    int failure = 0;
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0)
+        failure = errno ? errno : EIO;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+        failure = errno;
+    if (failure != 0)
+        ::unlink(temp.c_str());
+    return failure;
+}
+
+} // namespace
 
 bool Save(std::int16_t value, const std::string &path)
 {
-    QSaveFile file(QString::fromStdString(path));
-    const std::string line = Line(value);
-    const bool saved = file.open(QIODevice::WriteOnly)
-                       && file.write(line.data(), static_cast<qint64>(line.size()))
-                              == static_cast<qint64>(line.size())
-                       && file.commit();
-    if (!saved) {
+    errno = 0;
+    const int failure = Replace(path, Line(value));
+    if (failure != 0)
         std::fprintf(stderr, "torvix: could not save the best time to %s: %s\n", path.c_str(),
-                     file.errorString().toLocal8Bit().constData());
-    }
-    return saved;
+                     std::strerror(failure));
+    return failure == 0;
 }
 
 } // namespace BestTime

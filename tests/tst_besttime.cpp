@@ -1,5 +1,130 @@
-#include "FakeWindow.h"
+// best.dat: its bytes, how it reads back, and saves that fail.
+#include "BestTime.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
-class TestBestTime : public QObject { Q_OBJECT };
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+void WriteFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray FileBytes(const QString &name = "best.dat")
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestBestTime : public QObject {
+    Q_OBJECT
+    QTemporaryDir scratch;
+
+private slots:
+    void initTestCase() { QVERIFY(QDir::setCurrent(scratch.path())); }
+    void init()
+    {
+        for (const QFileInfo &entry : QDir().entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("value");
+        QTest::newRow("as saved") << QByteArray(" 120 \r\n") << 120;
+        QTest::newRow("no best") << QByteArray(" 9999 \r\n") << 9999;
+        QTest::newRow("zero") << QByteArray(" 0 \r\n") << 0;
+        QTest::newRow("top of the counter") << QByteArray(" 32767 \r\n") << 32767;
+        QTest::newRow("two blanks, no line end") << QByteArray("  250") << 250;
+        QTest::newRow("bare digits") << QByteArray("250") << 250;
+        QTest::newRow("ends at a comma") << QByteArray("17,99") << 17;
+        QTest::newRow("ends at LF") << QByteArray("18\n5") << 18;
+        QTest::newRow("only the first number") << QByteArray(" 5 7 \r\n") << 5;
+        QTest::newRow("empty") << QByteArray() << 9999;
+        QTest::newRow("blanks only") << QByteArray("   ") << 9999;
+        QTest::newRow("line end only") << QByteArray("\r\n") << 9999;
+        QTest::newRow("not a number") << QByteArray("abc") << 9999;
+        QTest::newRow("digits then junk") << QByteArray("12abc") << 9999;
+        QTest::newRow("negative") << QByteArray("-5 \r\n") << 9999;
+        QTest::newRow("past 16 bits") << QByteArray(" 32768 \r\n") << 9999;
+        QTest::newRow("far past 16 bits") << QByteArray("99999999999") << 9999;
+        QTest::newRow("binary") << QByteArray("\x00\xff\x10", 3) << 9999;
+    }
+
+    void parse()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, value);
+        QCOMPARE(int(BestTime::Parse(std::string_view(bytes.constData(), bytes.size()))), value);
+    }
+
+    void lineBytesAndRoundTrip()
+    {
+        QCOMPARE(BestTime::Line(9999), std::string("\x20\x39\x39\x39\x39\x20\x0D\x0A"));
+        QCOMPARE(BestTime::Line(0), std::string(" 0 \r\n"));
+        QCOMPARE(BestTime::PrintForm(-3), std::string("-3"));
+        for (int v : {0, 1, 9, 10, 250, 9999, 32767})
+            QCOMPARE(int(BestTime::Parse(BestTime::Line(static_cast<std::int16_t>(v)))), v);
+    }
+
+    void loadAndSave()
+    {
+        QCOMPARE(BestTime::Load(), BestTime::NoBest); // missing
+        WriteFile("best.dat", "");
+        QCOMPARE(BestTime::Load(), BestTime::NoBest);
+        WriteFile("best.dat", "  250");
+        QCOMPARE(BestTime::Load(), std::int16_t(250));
+
+        QVERIFY(BestTime::Save(250));
+        QCOMPARE(FileBytes(), QByteArray(" 250 \r\n"));
+        QCOMPARE(BestTime::Load(), std::int16_t(250));
+        QVERIFY(BestTime::Save(7));
+        QCOMPARE(FileBytes(), QByteArray(" 7 \r\n"));
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"best.dat"});
+    }
+
+    // A directory where best.dat should be: nothing to read, nothing saved,
+    // and the directory is left alone.
+    void directoryInPlaceOfTheFile()
+    {
+        QVERIFY(QDir().mkdir("best.dat"));
+        QCOMPARE(BestTime::Load(), BestTime::NoBest);
+        QVERIFY(!BestTime::Save(42));
+        QVERIFY(QFileInfo("best.dat").isDir());
+    }
+
+    // A write that fails half-way (here the file size limit, which binds even
+    // root) must leave the old record exactly as it was.
+    void failedSaveKeepsTheOldFile()
+    {
+        QVERIFY(BestTime::Save(321));
+        const QByteArray before = FileBytes();
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tiny = old;
+        tiny.rlim_cur = 2;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const bool saved = BestTime::Save(12345);
+        setrlimit(RLIMIT_FSIZE, &old);
+
+        QVERIFY(!saved);
+        QCOMPARE(FileBytes(), before);
+        QCOMPARE(BestTime::Load(), std::int16_t(321));
+    }
+};
+
 QTEST_GUILESS_MAIN(TestBestTime)
 #include "tst_besttime.moc"

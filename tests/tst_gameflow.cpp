@@ -1,5 +1,345 @@
+// A game from SHUFFLE to a win or Give Up, played through calls alone.
+#include "BestTime.h"
 #include "FakeWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
-class TestGameFlow : public QObject { Q_OBJECT };
+
+#include <deque>
+
+using modMove::Grid;
+
+namespace {
+
+const char *const TimeLabels[] = {"lblTime", "lblTvalue", "lblBest", "lblBValue"};
+
+// The random draws of a shuffle, two per spin: the mode (0 up, 1 down, 2 left,
+// 3 right) and the line, each turned into a value in [0, 1).
+std::deque<double> Draws;
+
+void ScriptSpins(const std::vector<std::pair<int, int>> &spins)
+{
+    Draws.clear();
+    for (auto [mode, line] : spins) {
+        Draws.push_back((mode + 0.5) / 4);
+        Draws.push_back((line + 0.5) / 8);
+    }
+}
+
+QByteArray FileBytes(const char *name = "best.dat")
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestGameFlow : public QObject {
+    Q_OBJECT
+    FakeWindow *window = nullptr;
+    QTemporaryDir scratch;
+
+    // The controls of the Idle and Playing states, and the timer.
+    void VerifyState(bool playing)
+    {
+        QCOMPARE(window->Visible(Ctl::btnShuffle), !playing);
+        for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
+            QCOMPARE(window->Visible(c), playing);
+        for (Ctl bank : {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR})
+            for (int i = 0; i < 8; ++i)
+                QCOMPARE(window->Enabled(bank, i), playing);
+        QCOMPARE(window->Enabled(Ctl::mnuGameGive), playing);
+        QCOMPARE(window->Enabled(Ctl::mnuBestReset), !playing);
+        QCOMPARE(window->timerRunning, playing);
+    }
+
+    void VerifyInStep()
+    {
+        int count[4] = {};
+        for (int n = 0; n < 64; ++n) {
+            const int code = Grid[n / 8][n % 8];
+            QVERIFY(code >= 0 && code < 4);
+            ++count[code];
+            QCOMPARE(window->blocks[n], modMove::CodeColour[code]);
+        }
+        for (int c : count)
+            QCOMPARE(c, 16);
+    }
+
+    void VerifySolvedBlocks()
+    {
+        for (int n = 0; n < 64; ++n)
+            QCOMPARE(window->blocks[n], modMove::SolvedColour(n / 8, n % 8));
+    }
+
+    // A player's click on a move button.
+    void Click(Ctl bank, int index)
+    {
+        QVERIFY(window->Enabled(bank, index));
+        modMove::LineIndex = static_cast<std::int16_t>(index);
+        switch (bank) {
+        case Ctl::btnMoveU: modMove::MoveUp(); break;
+        case Ctl::btnMoveD: modMove::MoveDown(); break;
+        case Ctl::btnMoveL: modMove::MoveLeft(); break;
+        default: modMove::MoveRight(); break;
+        }
+        modMove::PlayerSpinDone();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(scratch.isValid());
+        QVERIFY(QDir::setCurrent(scratch.path()));
+        modMove::SetRandomSource([] {
+            if (Draws.empty())
+                return 0.0;
+            const double d = Draws.front();
+            Draws.pop_front();
+            return d;
+        });
+    }
+
+    void init()
+    {
+        delete window;
+        window = new FakeWindow;
+        modMove::Attach(window);
+        modMove::Grid = {};
+        modMove::TimeValue = 0;
+        modMove::BestValue = BestTime::NoBest;
+        QFile::remove("best.dat");
+        Draws.clear();
+    }
+
+    void cleanupTestCase() { delete window; }
+
+    void shuffleStartsAGameInOrder()
+    {
+        modMove::BestValue = 120;
+        ScriptSpins({{0, 7}, {2, 1}});
+        modMove::Shuffle();
+        VerifyState(true);
+        QVERIFY(Draws.empty());
+
+        std::vector<std::string> expected{"hide btnShuffle", "disable mnuBestReset"};
+        for (int i = 0; i < 8; ++i)
+            for (const char *bank : {"btnMoveU", "btnMoveD", "btnMoveL", "btnMoveR"})
+                expected.push_back("enable " + std::string(bank) + "(" + std::to_string(i) + ")");
+        expected.push_back("caption lblBValue \"120\"");
+        for (const char *label : TimeLabels)
+            expected.push_back("show " + std::string(label));
+        expected.insert(expected.end(), {"caption lblTvalue \"0\"", "enable mnuGameGive", "start tmrSeconds"});
+        QCOMPARE(window->log, expected);
+        QCOMPARE(modMove::TimeValue, std::int16_t(0));
+    }
+
+    // The mode is drawn first and the line second, and mode 0 spins up: read
+    // the other way round, the same draws would spin row 1 right and row 3 up.
+    void shuffleDrawsModeThenLine()
+    {
+        std::vector<std::pair<int, int>> spins{{0, 7}};
+        for (int n = 0; n < 99; ++n) // left and right on row 4 undo each other
+            spins.insert(spins.end(), {{2, 4}, {3, 4}});
+        spins.push_back({1, 3});
+        ScriptSpins(spins);
+        modMove::Shuffle();
+        QVERIFY(Draws.empty());
+        QCOMPARE(modMove::LineIndex, std::int16_t(3));
+
+        auto expected = Grid;
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+                expected[r][c] = modMove::SolvedCode(r, c);
+        expected[3][7] = 3; // column 7 went up one place
+        expected[7][7] = 1;
+        expected[0][3] = 2; // column 3 went down one place
+        expected[4][3] = 0;
+        QCOMPARE(Grid, expected);
+        VerifyInStep();
+    }
+
+    // Two hundred spins that pass through and end on the solved layout start
+    // a game all the same: only a player's spin can end it.
+    void shuffleOnTheSolvedLayoutEndsNoGame()
+    {
+        std::vector<std::pair<int, int>> spins;
+        for (int n = 0; n < 200; ++n)
+            spins.push_back({n % 2, 3}); // up, down, up, down... on column 3
+        ScriptSpins(spins);
+        modMove::Shuffle();
+        VerifyState(true);
+        QVERIFY(window->winners.empty());
+        VerifySolvedBlocks();
+        QCOMPARE(modMove::TimeValue, std::int16_t(0));
+    }
+
+    void shuffleKeepsCodesAndColoursInStep()
+    {
+        modMove::SetRandomSource([] {
+            static std::uint32_t x = 12345;
+            x = x * 1103515245u + 12345u;
+            return (x >> 8) / double(1u << 24);
+        });
+        for (int game = 0; game < 20; ++game) {
+            modMove::Shuffle();
+            VerifyInStep();
+            modMove::GiveUp();
+            VerifySolvedBlocks();
+        }
+        initTestCase(); // back to the scripted draws
+    }
+
+    void tickCountsAndStopsAtTheTop()
+    {
+        modMove::Tick();
+        QCOMPARE(modMove::TimeValue, std::int16_t(1));
+        QCOMPARE(window->Caption(Ctl::lblTvalue), std::string("1"));
+        modMove::TimeValue = 32766;
+        modMove::Tick();
+        modMove::Tick();
+        QCOMPARE(modMove::TimeValue, std::int16_t(32767));
+        QCOMPARE(window->Caption(Ctl::lblTvalue), std::string("32767"));
+    }
+
+    void gameWon_data()
+    {
+        QTest::addColumn<int>("time");
+        QTest::addColumn<int>("best");
+        QTest::addColumn<QString>("bestTime");
+        QTest::addColumn<int>("newBest");
+        QTest::newRow("won before the first tick") << 0 << 9999 << "You have achived the best time so far" << 0;
+        QTest::newRow("better") << 119 << 120 << "You have achived the best time so far" << 119;
+        QTest::newRow("equal is no new best") << 120 << 120 << "The best time so far is 120seconds" << 120;
+        QTest::newRow("worse") << 121 << 120 << "The best time so far is 120seconds" << 120;
+        QTest::newRow("just under no best") << 9998 << 9999 << "You have achived the best time so far" << 9998;
+        QTest::newRow("at no best") << 9999 << 9999 << "The best time so far is 9999seconds" << 9999;
+        QTest::newRow("counter at its top") << 32767 << 9999 << "The best time so far is 9999seconds" << 9999;
+    }
+
+    void gameWon()
+    {
+        QFETCH(int, time);
+        QFETCH(int, best);
+        QFETCH(QString, bestTime);
+        QFETCH(int, newBest);
+        modMove::Shuffle();
+        modMove::TimeValue = static_cast<std::int16_t>(time);
+        modMove::BestValue = static_cast<std::int16_t>(best);
+        window->log.clear();
+        modMove::GameWon();
+
+        QCOMPARE(window->winners.size(), std::size_t(1));
+        QCOMPARE(window->winners[0].first, "You completed Torvix in " + std::to_string(time) + " seconds.");
+        QCOMPARE(QString::fromStdString(window->winners[0].second), bestTime);
+        QCOMPARE(modMove::BestValue, std::int16_t(newBest));
+        QCOMPARE(FileBytes(), QByteArray(BestTime::Line(static_cast<std::int16_t>(newBest)).c_str()));
+
+        // The timer stops before the dialog shows; the Playing layout stays up
+        // until the player closes it, then the window goes back to Idle.
+        const std::vector<std::string> expected{
+            "stop tmrSeconds",      "show frmWinner",      "hide lblTime",        "hide lblTvalue",
+            "hide lblBest",         "hide lblBValue",      "show btnShuffle",     "disable mnuGameGive",
+            "enable mnuBestReset",
+        };
+        QCOMPARE(std::vector<std::string>(window->log.begin(), window->log.begin() + 9), expected);
+        QCOMPARE(window->log[9], std::string("disable btnMoveU(0)"));
+        QCOMPARE(window->log[10], std::string("disable btnMoveD(0)"));
+        VerifyState(false);
+    }
+
+    void wholeGameByCalls()
+    {
+        BestTime::Save(120);
+        modMove::LoadBest();
+        QCOMPARE(modMove::BestValue, std::int16_t(120));
+
+        ScriptSpins({{0, 2}, {2, 5}, {3, 0}, {1, 6}});
+        Draws.resize(400, 0.0); // then 196 up-spins of column 0: 24 full turns and 4 more
+        modMove::Shuffle();
+        const QByteArray before = FileBytes();
+
+        // Undo: four more ups on column 0, then the scripted spins backwards.
+        for (int n = 0; n < 4; ++n)
+            Click(Ctl::btnMoveU, 0);
+        Click(Ctl::btnMoveU, 6);
+        Click(Ctl::btnMoveL, 0);
+        QVERIFY(window->winners.empty());
+        for (int n = 0; n < 37; ++n)
+            modMove::Tick();
+        Click(Ctl::btnMoveR, 5);
+        QVERIFY(window->winners.empty());
+        QCOMPARE(FileBytes(), before);
+        Click(Ctl::btnMoveD, 2);
+
+        QCOMPARE(window->winners.size(), std::size_t(1));
+        QCOMPARE(window->winners[0].first, std::string("You completed Torvix in 37 seconds."));
+        QCOMPARE(window->winners[0].second, std::string("You have achived the best time so far"));
+        QCOMPARE(FileBytes(), QByteArray(" 37 \r\n"));
+        VerifySolvedBlocks();
+        VerifyState(false);
+
+        // The best label shows the new best only from the next shuffle on.
+        QCOMPARE(window->Caption(Ctl::lblBValue), std::string("120"));
+        modMove::Shuffle();
+        QCOMPARE(window->Caption(Ctl::lblBValue), std::string("37"));
+    }
+
+    void giveUp()
+    {
+        BestTime::Save(500);
+        modMove::BestValue = 500;
+        ScriptSpins({{2, 3}});
+        modMove::Shuffle();
+        modMove::Tick();
+        const auto scrambled = Grid;
+        window->log.clear();
+        modMove::GiveUp();
+
+        QCOMPARE(window->log.front(), std::string("stop tmrSeconds"));
+        QCOMPARE(window->log[1], std::string("hide lblTime"));
+        VerifyState(false);
+        VerifySolvedBlocks();
+        QCOMPARE(Grid, scrambled);
+        QCOMPARE(modMove::TimeValue, std::int16_t(1));
+        QVERIFY(window->winners.empty());
+        QCOMPARE(modMove::BestValue, std::int16_t(500));
+        QCOMPARE(FileBytes(), QByteArray(" 500 \r\n"));
+    }
+
+    void resetAndShowBest()
+    {
+        modMove::BestValue = 42;
+        modMove::ShowBest();
+        modMove::ShowBest();
+        QCOMPARE(window->bests, (std::vector<std::string>{" 42 seconds", " 42 seconds"}));
+
+        modMove::ResetBest();
+        QCOMPARE(modMove::BestValue, std::int16_t(9999));
+        QCOMPARE(FileBytes(), QByteArray("\x20\x39\x39\x39\x39\x20\x0D\x0A", 8));
+        QCOMPARE(window->Caption(Ctl::lblBValue), std::string("9999"));
+        modMove::ShowBest();
+        QCOMPARE(window->bests.back(), std::string(" 9999 seconds"));
+        QCOMPARE(window->bests.back().size(), std::size_t(13));
+    }
+
+    // Show Best Time during a game changes neither the game nor the file.
+    void showBestDuringAGame()
+    {
+        BestTime::Save(300);
+        modMove::BestValue = 300;
+        ScriptSpins({{1, 1}});
+        modMove::Shuffle();
+        modMove::Tick();
+        modMove::ShowBest();
+        modMove::Tick();
+        VerifyState(true);
+        QCOMPARE(modMove::TimeValue, std::int16_t(2));
+        QCOMPARE(FileBytes(), QByteArray(" 300 \r\n"));
+    }
+};
+
 QTEST_GUILESS_MAIN(TestGameFlow)
 #include "tst_gameflow.moc"
