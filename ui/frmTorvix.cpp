@@ -8,6 +8,7 @@
 #include "frmWinner.h"
 #include "modMove.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -36,12 +37,23 @@ QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRe
     return label;
 }
 
+// Qt takes a plain top-level widget for a client area; a screen reader
+// wants a frame, to announce the window by its title.
+QAccessibleInterface *FrameAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmTorvix"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 frmTorvix::frmTorvix(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    static const bool frameInstalled = (QAccessible::installFactory(FrameAccessible), true);
+    Q_UNUSED(frameInstalled);
     setWindowTitle(QStringLiteral("Torvix"));
     setWindowIcon(Picture(QStringLiteral("arrow")));
 

@@ -163,7 +163,7 @@ private slots:
         QTest::newRow("frmAbout") << QStringLiteral("frmAbout") << 4;
     }
 
-    // A window is named by its title, and every label and button that shows
+    // A window is a frame or dialog named by its title, and every label and button that shows
     // text is named by exactly that text, so a screen reader speaks what the
     // window shows. The main window is seen in a game, its labels filled.
     void ownText()
@@ -192,7 +192,9 @@ private slots:
         }
 
         const auto tree = Walk(shown);
-        QCOMPARE(QAccessible::queryAccessibleInterface(shown)->text(QAccessible::Name), shown->windowTitle());
+        QAccessibleInterface *frame = QAccessible::queryAccessibleInterface(shown);
+        QCOMPARE(frame->text(QAccessible::Name), shown->windowTitle());
+        QCOMPARE(frame->role(), dialog ? QAccessible::Dialog : QAccessible::Window);
         int checked = 0;
         for (QWidget *widget : shown->findChildren<QWidget *>()) {
             if (widget->window() != shown || widget->objectName().isEmpty() ||
