@@ -73,8 +73,11 @@ QString Shape::Spoken() const
 
 void Shape::paintEvent(QPaintEvent *)
 {
+    // The border is the outermost pixel all round, filled whole: a pen of one
+    // pixel would straddle it and come out thin and off-centre on a scaled
+    // screen.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(int(fill & 0xFF), int((fill >> 8) & 0xFF), int((fill >> 16) & 0xFF)));
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.fillRect(rect(), palette().color(QPalette::WindowText));
+    painter.fillRect(rect().adjusted(1, 1, -1, -1),
+                     QColor(int(fill & 0xFF), int((fill >> 8) & 0xFF), int((fill >> 16) & 0xFF)));
 }
