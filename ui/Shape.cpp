@@ -14,6 +14,7 @@ QString ColourName(Colour colour)
     case 0x0000FF00: return QStringLiteral("green");
     case 0x0000FFFF: return QStringLiteral("yellow");
     }
+    // No game colour, but a screen reader should still say something exact.
     return QStringLiteral("#%1%2%3")
         .arg(colour & 0xFF, 2, 16, QLatin1Char('0'))
         .arg((colour >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
