@@ -5,7 +5,8 @@ set -euo pipefail
 
 play=(g++ make cmake pkg-config qt6-base-dev libgl-dev fonts-comic-neue)
 test=("${play[@]}" xvfb xauth xdotool x11-utils imagemagick
-      clang libclang-rt-14-dev desktop-file-utils appstream groff-base)
+      clang libclang-rt-14-dev desktop-file-utils appstream groff-base
+      dbus-daemon at-spi2-core python3-pyatspi)
 
 case "${1:-}" in
 play) wanted=("${play[@]}") ;;

@@ -1,10 +1,53 @@
 // A filled square with a thin border, one block of the board.
 #include "Shape.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
+
+namespace {
+
+QString ColourName(Colour colour)
+{
+    switch (colour) {
+    case 0x000000FF: return QStringLiteral("red");
+    case 0x00FF0000: return QStringLiteral("blue");
+    case 0x0000FF00: return QStringLiteral("green");
+    case 0x0000FFFF: return QStringLiteral("yellow");
+    }
+    // No game colour, but a screen reader should still say something exact.
+    return QStringLiteral("#%1%2%3")
+        .arg(colour & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((colour >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((colour >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
+}
+
+// The block's name is worked out when a screen reader asks for it, so a
+// spin costs no string work while nobody listens.
+class ShapeAccessible : public QAccessibleWidget {
+public:
+    explicit ShapeAccessible(Shape *shape) : QAccessibleWidget(shape, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<const Shape *>(widget())->Spoken();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface *ShapeAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Shape") && object->isWidgetType())
+        return new ShapeAccessible(static_cast<Shape *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 Shape::Shape(QWidget *parent, Colour colour) : QWidget(parent), fill(colour)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(ShapeAccessibleFactory), true);
+    Q_UNUSED(factoryInstalled);
     // The block paints every pixel it owns, so Qt need not clear behind it.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -17,12 +60,25 @@ void Shape::SetFillColour(Colour colour)
         return;
     fill = colour;
     update();
+    // A screen reader keeps the names it has read; tell it this one is stale.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString Shape::Spoken() const
+{
+    return place.isEmpty() ? ColourName(fill) : place + QStringLiteral(": ") + ColourName(fill);
 }
 
 void Shape::paintEvent(QPaintEvent *)
 {
+    // The border is the outermost pixel all round, filled whole: a pen of one
+    // pixel would straddle it and come out thin and off-centre on a scaled
+    // screen.
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(int(fill & 0xFF), int((fill >> 8) & 0xFF), int((fill >> 16) & 0xFF)));
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.fillRect(rect(), palette().color(QPalette::WindowText));
+    painter.fillRect(rect().adjusted(1, 1, -1, -1),
+                     QColor(int(fill & 0xFF), int((fill >> 8) & 0xFF), int((fill >> 16) & 0xFF)));
 }

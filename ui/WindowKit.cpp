@@ -2,6 +2,7 @@
 #include "WindowKit.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,17 @@ QIcon Picture(const QString &name)
     icon.addFile(QStringLiteral(":/%1-32.xpm").arg(name), QSize(32, 32));
     icon.addFile(QStringLiteral(":/%1-16.xpm").arg(name), QSize(16, 16));
     return icon;
+}
+
+QPixmap SharpPicture(const QString &name, int size, qreal ratio)
+{
+    // Pixel art grows by repeating pixels; QIcon would smooth it into a blur.
+    const QImage image(QStringLiteral(":/%1-%2.xpm").arg(name).arg(size));
+    const int pixels = qRound(size * ratio);
+    QPixmap pixmap =
+        QPixmap::fromImage(image.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    pixmap.setDevicePixelRatio(qreal(pixels) / size);
+    return pixmap;
 }
 
 void CentreOnScreen(QWidget *window)

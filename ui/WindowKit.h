@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QIcon>
+#include <QPixmap>
 #include <QRect>
 
 class QKeyEvent;
@@ -28,6 +29,10 @@ QFont LabelFont(qreal points, bool bold);
 
 // One of the game's pictures, "arrow" or "smiley", with its 32- and 16-pixel images.
 QIcon Picture(const QString &name);
+
+// The image of a picture drawn size pixels square (32 or 16), ready for a
+// screen of the given device pixel ratio.
+QPixmap SharpPicture(const QString &name, int size, qreal ratio);
 
 void CentreOnScreen(QWidget *window);
 

@@ -34,7 +34,7 @@ frmAbout::frmAbout(QWidget *parent)
     imgTorvix = new QLabel(this);
     imgTorvix->setObjectName(QStringLiteral("imgTorvix"));
     imgTorvix->setGeometry(TwipRect(600, 120, 480, 480));
-    imgTorvix->setPixmap(Picture(QStringLiteral("arrow")).pixmap(32, 32));
+    imgTorvix->setPixmap(SharpPicture(QStringLiteral("arrow"), 32, devicePixelRatio()));
 
     lblProgram = LeftLabel(this, "lblProgram", QStringLiteral("Torvix"), QPoint(Px(1320), Px(240)), 12);
     lblBy =

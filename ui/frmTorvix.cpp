@@ -8,6 +8,7 @@
 #include "frmWinner.h"
 #include "modMove.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -36,12 +37,23 @@ QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRe
     return label;
 }
 
+// Qt takes a plain top-level widget for a client area; a screen reader
+// wants a frame, to announce the window by its title.
+QAccessibleInterface *FrameAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmTorvix"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 frmTorvix::frmTorvix(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
+    static const bool frameInstalled = (QAccessible::installFactory(FrameAccessible), true);
+    Q_UNUSED(frameInstalled);
     setWindowTitle(QStringLiteral("Torvix"));
     setWindowIcon(Picture(QStringLiteral("arrow")));
 
@@ -52,14 +64,18 @@ frmTorvix::frmTorvix(QWidget *parent)
         auto *block = new Shape(client, modMove::SolvedColour(n / 8, n % 8));
         block->setObjectName(QStringLiteral("shpBlock(%1)").arg(n));
         block->setGeometry(TwipRect(600 + 360 * (n % 8), 600 + 360 * (n / 8), 375, 375));
+        block->SetPlace(QStringLiteral("Row %1, column %2").arg(n / 8).arg(n % 8));
         shpBlock[static_cast<std::size_t>(n)] = block;
     }
 
     // Blocks and buttons step by 24 pixels but are 25 wide, so neighbours
-    // share their border line.
-    const auto moveButton = [this](const char *bank, int i, const char *caption, int left, int top) {
+    // share their border line. Most buttons have no caption, so each gets a
+    // name a screen reader can say.
+    const auto moveButton = [this](const char *bank, int i, const char *caption, const char *does, int left,
+                                   int top) {
         auto *button = new QPushButton(QLatin1String(caption), client);
         button->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(bank)).arg(i));
+        button->setAccessibleName(QString::fromLatin1(does).arg(i));
         button->setGeometry(TwipRect(left, top, 375, 375));
         button->setEnabled(false);
         // Enter on a focused button clicks it, as Space does.
@@ -68,10 +84,10 @@ frmTorvix::frmTorvix(QWidget *parent)
     };
     for (int i = 0; i < 8; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        btnMoveU[k] = moveButton("btnMoveU", i, CaptionsU[i], 600 + 360 * i, 120);
-        btnMoveD[k] = moveButton("btnMoveD", i, CaptionsD[i], 600 + 360 * i, 3600);
-        btnMoveL[k] = moveButton("btnMoveL", i, CaptionsL[i], 120, 600 + 360 * i);
-        btnMoveR[k] = moveButton("btnMoveR", i, CaptionsR[i], 3600, 600 + 360 * i);
+        btnMoveU[k] = moveButton("btnMoveU", i, CaptionsU[i], "Spin column %1 up", 600 + 360 * i, 120);
+        btnMoveD[k] = moveButton("btnMoveD", i, CaptionsD[i], "Spin column %1 down", 600 + 360 * i, 3600);
+        btnMoveL[k] = moveButton("btnMoveL", i, CaptionsL[i], "Spin row %1 left", 120, 600 + 360 * i);
+        btnMoveR[k] = moveButton("btnMoveR", i, CaptionsR[i], "Spin row %1 right", 3600, 600 + 360 * i);
         connect(btnMoveU[k], &QPushButton::clicked, this, [this, i] { btnMoveU_Click(i); });
         connect(btnMoveD[k], &QPushButton::clicked, this, [this, i] { btnMoveD_Click(i); });
         connect(btnMoveL[k], &QPushButton::clicked, this, [this, i] { btnMoveL_Click(i); });
