@@ -54,8 +54,8 @@ void Attach(GameWindow *window)
 
 void SeedRandom()
 {
-    Generator.seed(static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    Generator.seed(
+        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 void SetRandomSource(std::function<double()> draw)

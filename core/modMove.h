@@ -12,7 +12,8 @@
 namespace modMove {
 
 // Module state, alive for the whole run.
-inline std::array<std::array<std::int16_t, 8>, 8> Grid{}; // colour codes, (row, col)
+// The colour code of every cell, as Grid[row][col].
+inline std::array<std::array<std::int16_t, 8>, 8> Grid{};
 inline std::int16_t LineIndex = 0; // the row or column the next spin acts on
 inline std::int16_t SavedCode = 0; // the code carried over the wrap
 inline Colour SavedColour = 0;     // the colour carried over the wrap

@@ -39,8 +39,8 @@ public:
 
     static std::string Name(Control c)
     {
-        static const char *const names[] = {"btnShuffle", "lblTime",     "lblTvalue", "lblBest",
-                                            "lblBValue",  "btnMoveU",    "btnMoveD",  "btnMoveL",
+        static const char *const names[] = {"btnShuffle", "lblTime",     "lblTvalue",   "lblBest",
+                                            "lblBValue",  "btnMoveU",    "btnMoveD",    "btnMoveL",
                                             "btnMoveR",   "mnuGameGive", "mnuBestReset"};
         std::string name = names[static_cast<int>(c.id)];
         if (c.id >= Ctl::btnMoveU && c.id <= Ctl::btnMoveR)

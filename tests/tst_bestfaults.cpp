@@ -224,8 +224,7 @@ private slots:
 
         QFile file(shape == Shape::Link ? "real.dat" : "best.dat");
         switch (shape) {
-        case Shape::Missing:
-            break;
+        case Shape::Missing: break;
         case Shape::File:
         case Shape::Huge:
         case Shape::Link:
@@ -241,15 +240,9 @@ private slots:
             if (shape == Shape::ReadOnly)
                 QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             break;
-        case Shape::Directory:
-            QVERIFY(QDir().mkdir("best.dat"));
-            break;
-        case Shape::Fifo:
-            QCOMPARE(::mkfifo("best.dat", 0644), 0);
-            break;
-        case Shape::DanglingLink:
-            QVERIFY(QFile::link("real.dat", "best.dat"));
-            break;
+        case Shape::Directory: QVERIFY(QDir().mkdir("best.dat")); break;
+        case Shape::Fifo: QCOMPARE(::mkfifo("best.dat", 0644), 0); break;
+        case Shape::DanglingLink: QVERIFY(QFile::link("real.dat", "best.dat")); break;
         case Shape::LinkUnderFile:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(" 250 \r\n") == 7);
             file.close();

@@ -34,7 +34,8 @@ private slots:
     void initTestCase() { QVERIFY(QDir::setCurrent(scratch.path())); }
     void init()
     {
-        for (const QFileInfo &entry : QDir().entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        for (const QFileInfo &entry :
+             QDir().entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
             entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath());
     }
 

@@ -131,7 +131,8 @@ private slots:
         expected.push_back("caption lblBValue \"120\"");
         for (const char *label : TimeLabels)
             expected.push_back("show " + std::string(label));
-        expected.insert(expected.end(), {"caption lblTvalue \"0\"", "enable mnuGameGive", "start tmrSeconds"});
+        expected.insert(expected.end(),
+                        {"caption lblTvalue \"0\"", "enable mnuGameGive", "start tmrSeconds"});
         QCOMPARE(window->log, expected);
         QCOMPARE(modMove::TimeValue, std::int16_t(0));
     }
@@ -210,11 +211,13 @@ private slots:
         QTest::addColumn<int>("best");
         QTest::addColumn<QString>("bestTime");
         QTest::addColumn<int>("newBest");
-        QTest::newRow("won before the first tick") << 0 << 9999 << "You have achived the best time so far" << 0;
+        QTest::newRow("won before the first tick")
+            << 0 << 9999 << "You have achived the best time so far" << 0;
         QTest::newRow("better") << 119 << 120 << "You have achived the best time so far" << 119;
         QTest::newRow("equal is no new best") << 120 << 120 << "The best time so far is 120seconds" << 120;
         QTest::newRow("worse") << 121 << 120 << "The best time so far is 120seconds" << 120;
-        QTest::newRow("just under no best") << 9998 << 9999 << "You have achived the best time so far" << 9998;
+        QTest::newRow("just under no best")
+            << 9998 << 9999 << "You have achived the best time so far" << 9998;
         QTest::newRow("at no best") << 9999 << 9999 << "The best time so far is 9999seconds" << 9999;
         QTest::newRow("counter at its top") << 32767 << 9999 << "The best time so far is 9999seconds" << 9999;
     }
@@ -240,9 +243,9 @@ private slots:
         // The timer stops before the dialog shows; the Playing layout stays up
         // until the player closes it, then the window goes back to Idle.
         const std::vector<std::string> expected{
-            "stop tmrSeconds",      "show frmWinner",      "hide lblTime",        "hide lblTvalue",
-            "hide lblBest",         "hide lblBValue",      "show btnShuffle",     "disable mnuGameGive",
-            "enable mnuBestReset",
+            "stop tmrSeconds", "show frmWinner",      "hide lblTime",
+            "hide lblTvalue",  "hide lblBest",        "hide lblBValue",
+            "show btnShuffle", "disable mnuGameGive", "enable mnuBestReset",
         };
         QCOMPARE(std::vector<std::string>(window->log.begin(), window->log.begin() + 9), expected);
         QCOMPARE(window->log[9], std::string("disable btnMoveU(0)"));

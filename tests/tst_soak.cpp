@@ -51,7 +51,10 @@ class TestSoak : public QObject {
             if (code < 0 || code > 3)
                 return QString("cell %1 holds code %2").arg(n).arg(code);
             if (window->blocks[n] != modMove::CodeColour[code])
-                return QString("block %1 shows %2 over code %3").arg(n).arg(window->blocks[n], 0, 16).arg(code);
+                return QString("block %1 shows %2 over code %3")
+                    .arg(n)
+                    .arg(window->blocks[n], 0, 16)
+                    .arg(code);
             ++count[code];
             solved = solved && code == modMove::SolvedCode(n / 8, n % 8);
         }
@@ -59,7 +62,9 @@ class TestSoak : public QObject {
             if (count[code] != 16)
                 return QString("%1 cells of code %2").arg(count[code]).arg(code);
         if (afterSpin && modMove::Solved != solved)
-            return QString("Solved is %1 on a board that is %2").arg(modMove::Solved).arg(solved ? "solved" : "not");
+            return QString("Solved is %1 on a board that is %2")
+                .arg(modMove::Solved)
+                .arg(solved ? "solved" : "not");
         return {};
     }
 

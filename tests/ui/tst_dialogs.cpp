@@ -85,18 +85,18 @@ private slots:
         QTest::newRow("frmBest")
             << "Best Time" << QSize(238, 124) << "arrow"
             << QList<Built>{{"lblTBT", {24, 8, 193, 25}, "The best time so far is", comic + "12 bold"},
-                                  {"lblShow", {32, 48, 177, 25}, "", comic + "12 bold"},
-                                  {"btnOKBest", {96, 88, 49, 25}, "OK", ""}};
+                            {"lblShow", {32, 48, 177, 25}, "", comic + "12 bold"},
+                            {"btnOKBest", {96, 88, 49, 25}, "OK", ""}};
         QTest::newRow("frmAbout")
             << "About Torvix" << QSize(216, 177) << "arrow"
             << QList<Built>{{"imgTorvix", {40, 8, 32, 32}, "", ""},
-                                  {"lblProgram", {88, 16, 0, 0}, "Torvix", comic + "12"},
-                                  {"lblBy", {8, 40, 0, 0}, "By the Torvix developers", comic + "11.25"},
-                                  {"lblInfo",
-                                   {40, 72, 149, 57},
-                                   "Rearrange the coloured blocks by spinning the rows and columns.",
-                                   comic + "9.75"},
-                                  {"cmdOK", {80, 144, 57, 25}, "OK", ""}};
+                            {"lblProgram", {88, 16, 0, 0}, "Torvix", comic + "12"},
+                            {"lblBy", {8, 40, 0, 0}, "By the Torvix developers", comic + "11.25"},
+                            {"lblInfo",
+                             {40, 72, 149, 57},
+                             "Rearrange the coloured blocks by spinning the rows and columns.",
+                             comic + "9.75"},
+                            {"cmdOK", {80, 144, 57, 25}, "OK", ""}};
     }
 
     // Each dialog as it is created: title, fixed client size, border, icon,

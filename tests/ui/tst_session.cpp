@@ -26,9 +26,7 @@ enum class Close { OK, Enter, TitleBar };
 void CloseBy(QDialog *dialog, Close how)
 {
     switch (how) {
-    case Close::OK:
-        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-        break;
+    case Close::OK: QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton); break;
     case Close::Enter:
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
         break;
