@@ -1,0 +1,79 @@
+// What the widget tests share: a scratch working directory for best.dat, a
+// scripted random source, and a way to act inside a modal dialog's loop.
+#pragma once
+
+#include "modMove.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <random>
+
+// Moves into a fresh directory, so best.dat starts missing and the game's
+// writes land nowhere else.
+class ScratchDir {
+public:
+    ScratchDir() { QDir::setCurrent(dir.path()); }
+    QByteArray BestDat() const
+    {
+        QFile file(dir.filePath(QStringLiteral("best.dat")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void SetBestDat(const QByteArray &bytes) const
+    {
+        QFile file(dir.filePath(QStringLiteral("best.dat")));
+        if (bytes.isNull())
+            file.remove();
+        else if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+// A seeded generator in place of the clock-seeded one; every draw is kept,
+// so a test can tell which spins a shuffle made.
+struct ScriptedRandom {
+    std::mt19937 generator;
+    std::vector<double> draws;
+
+    explicit ScriptedRandom(unsigned seed) : generator(seed)
+    {
+        modMove::SetRandomSource([this] {
+            draws.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(generator));
+            return draws.back();
+        });
+    }
+    ~ScriptedRandom()
+    {
+        modMove::SetRandomSource([] { return 0.0; });
+    }
+};
+
+// Runs act on the next modal dialog as soon as its loop runs; the caller
+// then opens it. Whatever act leaves open is closed afterwards, so a failed
+// check inside act cannot hang the test.
+inline void WhenModal(std::function<void(QDialog *)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QPointer<QDialog> guard(dialog);
+        act(dialog);
+        if (guard && guard->isVisible())
+            guard->done(QDialog::Rejected);
+    });
+    poll->start();
+}

@@ -1,0 +1,51 @@
+// What every Torvix window is built from: twips, the label font, the
+// pictures, centring on the screen, and the fixed dialog.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QIcon>
+#include <QRect>
+
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
+// Layouts are given in twips; 15 twips make one pixel on a 96-dpi screen.
+constexpr int Px(int twips)
+{
+    return twips / 15;
+}
+
+constexpr QRect TwipRect(int left, int top, int width, int height)
+{
+    return {Px(left), Px(top), Px(width), Px(height)};
+}
+
+// Every label of the game is in "Comic Sans MS"; fontconfig finds the
+// nearest face where it is missing.
+QFont LabelFont(qreal points, bool bold);
+
+// One of the game's pictures, "arrow" or "smiley", with its 32- and 16-pixel images.
+QIcon Picture(const QString &name);
+
+void CentreOnScreen(QWidget *window);
+
+// A centred bold label in "Comic Sans MS".
+QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points);
+
+// A dialog's "OK": its default button, pressed by Enter wherever the focus is.
+QPushButton *OKButton(QWidget *parent, const char *name, QRect geometry);
+
+// A dialog of fixed size with a title-bar close button but no minimise or
+// maximise button, centred on the screen. There is no cancel button, so
+// Escape does nothing; Enter still presses the default button.
+class FixedDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    FixedDialog(QWidget *parent, const QString &title, QSize client, const QIcon &icon);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};

@@ -1,0 +1,287 @@
+// The game's main window: it lays out the controls and hands each event to
+// the game core.
+#include "frmTorvix.h"
+
+#include "WindowKit.h"
+#include "frmAbout.h"
+#include "frmBest.h"
+#include "frmWinner.h"
+#include "modMove.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Each bank spells its direction, one letter a button.
+constexpr const char *CaptionsU[8] = {"", "", "", "U", "P", "", "", ""};
+constexpr const char *CaptionsD[8] = {"", "", "D", "O", "W", "N", "", ""};
+constexpr const char *CaptionsL[8] = {"", "", "L", "E", "F", "T", "", ""};
+constexpr const char *CaptionsR[8] = {"", "R", "I", "G", "H", "T", "", ""};
+
+QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry,
+                  const QColor &colour)
+{
+    QLabel *label = CentredLabel(parent, name, caption, geometry, 14.25);
+    if (colour.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        label->setPalette(palette);
+    }
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+frmTorvix::frmTorvix(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Torvix"));
+    setWindowIcon(Picture(QStringLiteral("arrow")));
+
+    client = new QWidget(this);
+    client->setFixedSize(Px(4080), Px(5175));
+
+    for (int n = 0; n < 64; ++n) {
+        auto *block = new Shape(client, modMove::SolvedColour(n / 8, n % 8));
+        block->setObjectName(QStringLiteral("shpBlock(%1)").arg(n));
+        block->setGeometry(TwipRect(600 + 360 * (n % 8), 600 + 360 * (n / 8), 375, 375));
+        shpBlock[static_cast<std::size_t>(n)] = block;
+    }
+
+    // Blocks and buttons step by 24 pixels but are 25 wide, so neighbours
+    // share their border line.
+    const auto moveButton = [this](const char *bank, int i, const char *caption, int left, int top) {
+        auto *button = new QPushButton(QLatin1String(caption), client);
+        button->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(bank)).arg(i));
+        button->setGeometry(TwipRect(left, top, 375, 375));
+        button->setEnabled(false);
+        // Enter on a focused button clicks it, as Space does.
+        button->setAutoDefault(true);
+        return button;
+    };
+    for (int i = 0; i < 8; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i);
+        btnMoveU[k] = moveButton("btnMoveU", i, CaptionsU[i], 600 + 360 * i, 120);
+        btnMoveD[k] = moveButton("btnMoveD", i, CaptionsD[i], 600 + 360 * i, 3600);
+        btnMoveL[k] = moveButton("btnMoveL", i, CaptionsL[i], 120, 600 + 360 * i);
+        btnMoveR[k] = moveButton("btnMoveR", i, CaptionsR[i], 3600, 600 + 360 * i);
+        connect(btnMoveU[k], &QPushButton::clicked, this, [this, i] { btnMoveU_Click(i); });
+        connect(btnMoveD[k], &QPushButton::clicked, this, [this, i] { btnMoveD_Click(i); });
+        connect(btnMoveL[k], &QPushButton::clicked, this, [this, i] { btnMoveL_Click(i); });
+        connect(btnMoveR[k], &QPushButton::clicked, this, [this, i] { btnMoveR_Click(i); });
+    }
+
+    btnShuffle = new QPushButton(QStringLiteral("SHUFFLE"), client);
+    btnShuffle->setObjectName(QStringLiteral("btnShuffle"));
+    btnShuffle->setGeometry(TwipRect(1440, 4440, 1215, 495));
+    btnShuffle->setAutoDefault(true);
+    connect(btnShuffle, &QPushButton::clicked, this, &frmTorvix::btnShuffle_Click);
+
+    lblTime = TimeLabel(client, "lblTime", QStringLiteral("Time"), TwipRect(840, 4200, 735, 375), QColor(255, 0, 0));
+    lblTvalue = TimeLabel(client, "lblTvalue", QStringLiteral("0"), TwipRect(2040, 4200, 1215, 375), QColor());
+    lblBest = TimeLabel(client, "lblBest", QStringLiteral("Best"), TwipRect(840, 4680, 735, 375), QColor(128, 0, 0));
+    lblBValue = TimeLabel(client, "lblBValue", QString(), TwipRect(2040, 4680, 1215, 375), QColor());
+
+    // Round the board clockwise from the top-left corner, then SHUFFLE.
+    QWidget *previous = nullptr;
+    for (const auto *bank : {&btnMoveU, &btnMoveR, &btnMoveD, &btnMoveL})
+        for (QPushButton *button : *bank) {
+            if (previous)
+                setTabOrder(previous, button);
+            previous = button;
+        }
+    setTabOrder(previous, btnShuffle);
+
+    tmrSeconds = new QTimer(this);
+    tmrSeconds->setObjectName(QStringLiteral("tmrSeconds"));
+    tmrSeconds->setInterval(1000);
+    tmrSeconds->setTimerType(Qt::PreciseTimer);
+    connect(tmrSeconds, &QTimer::timeout, this, &frmTorvix::tmrSeconds_Timer);
+
+    mnuBar = new QMenuBar(this);
+    mnuGame = mnuBar->addMenu(QStringLiteral("&Game"));
+    mnuGameGive = mnuGame->addAction(QStringLiteral("Give &Up"), this, &frmTorvix::mnuGameGive_Click);
+    mnuGameGive->setEnabled(false);
+    mnuGameExit = mnuGame->addAction(QStringLiteral("E&xit"), this, &frmTorvix::mnuGameExit_Click);
+    mnuBest = mnuBar->addMenu(QStringLiteral("&Best Time"));
+    mnuBestShow = mnuBest->addAction(QStringLiteral("&Show Best Time"), this, &frmTorvix::mnuBestShow_Click);
+    mnuBestReset = mnuBest->addAction(QStringLiteral("&Reset Best Time"), this, &frmTorvix::mnuBestReset_Click);
+    mnuAbout = mnuBar->addAction(QStringLiteral("&About"), this, &frmTorvix::mnuAbout_Click);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(mnuBar);
+    layout->addWidget(client);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    Form_Load();
+    CentreOnScreen(this);
+}
+
+void frmTorvix::Form_Load()
+{
+    modMove::Attach(this);
+    modMove::SeedRandom();
+    modMove::LoadBest();
+}
+
+void frmTorvix::btnShuffle_Click()
+{
+    modMove::Shuffle();
+}
+
+void frmTorvix::btnMoveU_Click(int Index)
+{
+    modMove::LineIndex = static_cast<std::int16_t>(Index);
+    modMove::MoveUp();
+    modMove::PlayerSpinDone();
+}
+
+void frmTorvix::btnMoveD_Click(int Index)
+{
+    modMove::LineIndex = static_cast<std::int16_t>(Index);
+    modMove::MoveDown();
+    modMove::PlayerSpinDone();
+}
+
+void frmTorvix::btnMoveL_Click(int Index)
+{
+    modMove::LineIndex = static_cast<std::int16_t>(Index);
+    modMove::MoveLeft();
+    modMove::PlayerSpinDone();
+}
+
+void frmTorvix::btnMoveR_Click(int Index)
+{
+    modMove::LineIndex = static_cast<std::int16_t>(Index);
+    modMove::MoveRight();
+    modMove::PlayerSpinDone();
+}
+
+void frmTorvix::tmrSeconds_Timer()
+{
+    modMove::Tick();
+}
+
+void frmTorvix::mnuGameGive_Click()
+{
+    modMove::GiveUp();
+}
+
+void frmTorvix::mnuGameExit_Click()
+{
+    // best.dat is already current, so a running game is simply dropped.
+    QApplication::exit(0);
+}
+
+void frmTorvix::mnuBestShow_Click()
+{
+    modMove::ShowBest();
+}
+
+void frmTorvix::mnuBestReset_Click()
+{
+    modMove::ResetBest();
+}
+
+void frmTorvix::mnuAbout_Click()
+{
+    frmAbout dialog(this);
+    dialog.exec();
+}
+
+Colour frmTorvix::BlockColour(int n) const
+{
+    return shpBlock.at(static_cast<std::size_t>(n))->FillColour();
+}
+
+void frmTorvix::SetBlockColour(int n, Colour c)
+{
+    shpBlock.at(static_cast<std::size_t>(n))->SetFillColour(c);
+}
+
+QWidget *frmTorvix::Widget(Control c) const
+{
+    const std::size_t i = static_cast<std::size_t>(c.index);
+    switch (c.id) {
+    case Ctl::btnShuffle: return btnShuffle;
+    case Ctl::lblTime: return lblTime;
+    case Ctl::lblTvalue: return lblTvalue;
+    case Ctl::lblBest: return lblBest;
+    case Ctl::lblBValue: return lblBValue;
+    case Ctl::btnMoveU: return btnMoveU.at(i);
+    case Ctl::btnMoveD: return btnMoveD.at(i);
+    case Ctl::btnMoveL: return btnMoveL.at(i);
+    case Ctl::btnMoveR: return btnMoveR.at(i);
+    case Ctl::mnuGameGive:
+    case Ctl::mnuBestReset: break;
+    }
+    return nullptr;
+}
+
+QAction *frmTorvix::Action(Control c) const
+{
+    switch (c.id) {
+    case Ctl::mnuGameGive: return mnuGameGive;
+    case Ctl::mnuBestReset: return mnuBestReset;
+    default: return nullptr;
+    }
+}
+
+void frmTorvix::SetVisible(Control c, bool on)
+{
+    if (QWidget *widget = Widget(c))
+        widget->setVisible(on);
+    else if (QAction *action = Action(c))
+        action->setVisible(on);
+}
+
+void frmTorvix::SetEnabled(Control c, bool on)
+{
+    if (QWidget *widget = Widget(c))
+        widget->setEnabled(on);
+    else if (QAction *action = Action(c))
+        action->setEnabled(on);
+}
+
+void frmTorvix::SetCaption(Control c, const std::string &text)
+{
+    const QString caption = QString::fromStdString(text);
+    if (auto *label = qobject_cast<QLabel *>(Widget(c)))
+        label->setText(caption);
+    else if (auto *button = qobject_cast<QPushButton *>(Widget(c)))
+        button->setText(caption);
+    else if (QAction *action = Action(c))
+        action->setText(caption);
+}
+
+void frmTorvix::SetTimerRunning(bool on)
+{
+    if (on)
+        tmrSeconds->start();
+    else
+        tmrSeconds->stop();
+}
+
+void frmTorvix::ShowWinner(const std::string &complete, const std::string &bestTime)
+{
+    frmWinner dialog(this);
+    dialog.lblComplete->setText(QString::fromStdString(complete));
+    dialog.lblBestTime->setText(QString::fromStdString(bestTime));
+    dialog.exec();
+}
+
+void frmTorvix::ShowBest(const std::string &show)
+{
+    frmBest dialog(this);
+    dialog.lblShow->setText(QString::fromStdString(show));
+    dialog.exec();
+}
