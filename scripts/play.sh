@@ -1,10 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Torvix and starts it.
+# Installs what is missing, builds Torvix and starts it in the current
+# directory, where it keeps best.dat.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh play
-bash scripts/build.sh
-if [ -x build/torvix ]; then
-    exec build/torvix
-fi
-echo "Built the game core and its tests; the window is not there yet, so there is nothing to start."
+root=$(cd "$(dirname "$0")/.." && pwd)
+(cd "$root" && bash scripts/install-deps.sh play && bash scripts/build.sh)
+exec "$root/build/torvix"

@@ -28,7 +28,8 @@ QLabel *LeftLabel(QWidget *parent, const char *name, const QString &caption, QPo
 } // namespace
 
 frmAbout::frmAbout(QWidget *parent)
-    : FixedDialog(parent, QStringLiteral("About Torvix"), QSize(Px(3240), Px(2655)), Picture(QStringLiteral("arrow")))
+    : FixedDialog(parent, QStringLiteral("About Torvix"), QSize(Px(3240), Px(2655)),
+                  Picture(QStringLiteral("arrow")))
 {
     imgTorvix = new QLabel(this);
     imgTorvix->setObjectName(QStringLiteral("imgTorvix"));
@@ -36,7 +37,8 @@ frmAbout::frmAbout(QWidget *parent)
     imgTorvix->setPixmap(Picture(QStringLiteral("arrow")).pixmap(32, 32));
 
     lblProgram = LeftLabel(this, "lblProgram", QStringLiteral("Torvix"), QPoint(Px(1320), Px(240)), 12);
-    lblBy = LeftLabel(this, "lblBy", QStringLiteral("By the Torvix developers"), QPoint(Px(120), Px(600)), 11.25);
+    lblBy =
+        LeftLabel(this, "lblBy", QStringLiteral("By the Torvix developers"), QPoint(Px(120), Px(600)), 11.25);
     lblInfo = LeftLabel(this, "lblInfo",
                         QStringLiteral("Rearrange the coloured blocks by spinning the rows and columns."),
                         QPoint(Px(600), Px(1080)), 9.75, QSize(Px(2235), Px(855)));

@@ -84,9 +84,12 @@ frmTorvix::frmTorvix(QWidget *parent)
     btnShuffle->setAutoDefault(true);
     connect(btnShuffle, &QPushButton::clicked, this, &frmTorvix::btnShuffle_Click);
 
-    lblTime = TimeLabel(client, "lblTime", QStringLiteral("Time"), TwipRect(840, 4200, 735, 375), QColor(255, 0, 0));
-    lblTvalue = TimeLabel(client, "lblTvalue", QStringLiteral("0"), TwipRect(2040, 4200, 1215, 375), QColor());
-    lblBest = TimeLabel(client, "lblBest", QStringLiteral("Best"), TwipRect(840, 4680, 735, 375), QColor(128, 0, 0));
+    lblTime = TimeLabel(client, "lblTime", QStringLiteral("Time"), TwipRect(840, 4200, 735, 375),
+                        QColor(255, 0, 0));
+    lblTvalue =
+        TimeLabel(client, "lblTvalue", QStringLiteral("0"), TwipRect(2040, 4200, 1215, 375), QColor());
+    lblBest = TimeLabel(client, "lblBest", QStringLiteral("Best"), TwipRect(840, 4680, 735, 375),
+                        QColor(128, 0, 0));
     lblBValue = TimeLabel(client, "lblBValue", QString(), TwipRect(2040, 4680, 1215, 375), QColor());
 
     // Round the board clockwise from the top-left corner, then SHUFFLE.
@@ -112,7 +115,8 @@ frmTorvix::frmTorvix(QWidget *parent)
     mnuGameExit = mnuGame->addAction(QStringLiteral("E&xit"), this, &frmTorvix::mnuGameExit_Click);
     mnuBest = mnuBar->addMenu(QStringLiteral("&Best Time"));
     mnuBestShow = mnuBest->addAction(QStringLiteral("&Show Best Time"), this, &frmTorvix::mnuBestShow_Click);
-    mnuBestReset = mnuBest->addAction(QStringLiteral("&Reset Best Time"), this, &frmTorvix::mnuBestReset_Click);
+    mnuBestReset =
+        mnuBest->addAction(QStringLiteral("&Reset Best Time"), this, &frmTorvix::mnuBestReset_Click);
     mnuAbout = mnuBar->addAction(QStringLiteral("&About"), this, &frmTorvix::mnuAbout_Click);
 
     auto *layout = new QVBoxLayout(this);
@@ -259,8 +263,6 @@ void frmTorvix::SetCaption(Control c, const std::string &text)
         label->setText(caption);
     else if (auto *button = qobject_cast<QPushButton *>(Widget(c)))
         button->setText(caption);
-    else if (QAction *action = Action(c))
-        action->setText(caption);
 }
 
 void frmTorvix::SetTimerRunning(bool on)

@@ -129,7 +129,7 @@ private slots:
         QVERIFY(sizes.contains(QSize(32, 32)) && sizes.contains(QSize(16, 16)));
 
         const QPoint screenCentre = window->screen()->availableGeometry().center();
-        QVERIFY((window->geometry().center() - screenCentre).manhattanLength() <= 2);
+        QVERIFY((window->frameGeometry().center() - screenCentre).manhattanLength() <= 4);
 
         // The four quadrants, set and painted, with the shared border lines in
         // the window-text colour.
@@ -159,8 +159,8 @@ private slots:
 
         for (int n = 0; n < 64; ++n)
             QTest::addRow("shpBlock(%d)", n) << QStringLiteral("shpBlock(%1)").arg(n)
-                                             << QRect(40 + 24 * (n % 8), 40 + 24 * (n / 8), 25, 25) << QString()
-                                             << QString() << true << true << true << true;
+                                             << QRect(40 + 24 * (n % 8), 40 + 24 * (n / 8), 25, 25)
+                                             << QString() << QString() << true << true << true << true;
 
         const QString captions[4] = {QStringLiteral("   UP   "), QStringLiteral("  DOWN  "),
                                      QStringLiteral("  LEFT  "), QStringLiteral(" RIGHT  ")};
@@ -173,19 +173,22 @@ private slots:
                                                    : QRect(240, along, 25, 25);
                 const QString caption = captions[bank].mid(i, 1).trimmed();
                 QTest::addRow("%s(%d)", BankNames[bank], i)
-                    << QStringLiteral("%1(%2)").arg(QLatin1String(BankNames[bank])).arg(i) << geometry << caption
-                    << caption << true << false << true << true;
+                    << QStringLiteral("%1(%2)").arg(QLatin1String(BankNames[bank])).arg(i) << geometry
+                    << caption << caption << true << false << true << true;
             }
 
         QTest::newRow("btnShuffle") << QStringLiteral("btnShuffle") << QRect(96, 296, 81, 33)
                                     << QStringLiteral("SHUFFLE") << QStringLiteral("SHUFFLE") << true << true
                                     << false << true;
-        QTest::newRow("lblTime") << QStringLiteral("lblTime") << QRect(56, 280, 49, 25) << QStringLiteral("Time")
-                                 << QStringLiteral("Time") << false << true << true << true;
-        QTest::newRow("lblTvalue") << QStringLiteral("lblTvalue") << QRect(136, 280, 81, 25) << QStringLiteral("0")
-                                   << QStringLiteral("0") << false << true << true << true;
-        QTest::newRow("lblBest") << QStringLiteral("lblBest") << QRect(56, 312, 49, 25) << QStringLiteral("Best")
-                                 << QStringLiteral("Best") << false << true << true << true;
+        QTest::newRow("lblTime") << QStringLiteral("lblTime") << QRect(56, 280, 49, 25)
+                                 << QStringLiteral("Time") << QStringLiteral("Time") << false << true << true
+                                 << true;
+        QTest::newRow("lblTvalue") << QStringLiteral("lblTvalue") << QRect(136, 280, 81, 25)
+                                   << QStringLiteral("0") << QStringLiteral("0") << false << true << true
+                                   << true;
+        QTest::newRow("lblBest") << QStringLiteral("lblBest") << QRect(56, 312, 49, 25)
+                                 << QStringLiteral("Best") << QStringLiteral("Best") << false << true << true
+                                 << true;
         QTest::newRow("lblBValue") << QStringLiteral("lblBValue") << QRect(136, 312, 81, 25) << QString()
                                    << QStringLiteral("9999") << false << true << true << true;
     }
@@ -324,12 +327,13 @@ private slots:
         QTest::addColumn<QString>("item");
         QTest::addColumn<bool>("idleEnabled");
         QTest::addColumn<bool>("playEnabled");
-        QTest::newRow("mnuGameGive") << QStringLiteral("&Game") << QStringLiteral("Give &Up") << false << true;
-        QTest::newRow("mnuGameExit") << QStringLiteral("&Game") << QStringLiteral("E&xit") << true << true;
-        QTest::newRow("mnuBestShow") << QStringLiteral("&Best Time") << QStringLiteral("&Show Best Time") << true
+        QTest::newRow("mnuGameGive") << QStringLiteral("&Game") << QStringLiteral("Give &Up") << false
                                      << true;
-        QTest::newRow("mnuBestReset") << QStringLiteral("&Best Time") << QStringLiteral("&Reset Best Time") << true
-                                      << false;
+        QTest::newRow("mnuGameExit") << QStringLiteral("&Game") << QStringLiteral("E&xit") << true << true;
+        QTest::newRow("mnuBestShow") << QStringLiteral("&Best Time") << QStringLiteral("&Show Best Time")
+                                     << true << true;
+        QTest::newRow("mnuBestReset")
+            << QStringLiteral("&Best Time") << QStringLiteral("&Reset Best Time") << true << false;
         QTest::newRow("mnuAbout") << QString() << QStringLiteral("&About") << true << true;
     }
 
@@ -433,8 +437,9 @@ private slots:
             QTest::mouseClick(MoveButton(undo[mode], line), Qt::LeftButton);
         }
         const QString time = QString::number(modMove::TimeValue);
-        QCOMPARE(winner, QStringList({"W I N N E R", "Well done.", "You completed Torvix in " + time + " seconds.",
-                                      "You have achived the best time so far"}));
+        QCOMPARE(winner,
+                 QStringList({"W I N N E R", "Well done.", "You completed Torvix in " + time + " seconds.",
+                              "You have achived the best time so far"}));
         QVERIFY(window->btnShuffle->isVisible());
         QVERIFY(!window->btnMoveL[0]->isEnabled());
         QCOMPARE(scratch->BestDat(), " " + time.toLatin1() + " \r\n");

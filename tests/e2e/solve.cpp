@@ -1,0 +1,249 @@
+// Finds move-button clicks that bring a Torvix board back to its four
+// quadrants, so the end-to-end test can win a real game with the mouse.
+// Reads 64 colour codes (0 red, 1 blue, 2 green, 3 yellow) row by row and
+// writes one click a line: the bank (U, D, L, R) and the button's index.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <set>
+#include <vector>
+
+namespace {
+
+using Perm = std::array<int, 64>; // after a move, cell i holds what was in cell p[i]
+struct Move {
+    char bank;
+    int line;
+};
+
+int Target(int n)
+{
+    return (n / 8 < 4 ? 0 : 2) + (n % 8 < 4 ? 0 : 1);
+}
+
+Perm Identity()
+{
+    Perm p;
+    for (int i = 0; i < 64; ++i)
+        p[i] = i;
+    return p;
+}
+
+Perm Of(Move m)
+{
+    Perm p = Identity();
+    for (int k = 0; k < 8; ++k) {
+        const int next = (k + 1) % 8, l = m.line;
+        switch (m.bank) {
+        case 'L': p[l * 8 + k] = l * 8 + next; break;
+        case 'R': p[l * 8 + next] = l * 8 + k; break;
+        case 'U': p[k * 8 + l] = next * 8 + l; break;
+        case 'D': p[next * 8 + l] = k * 8 + l; break;
+        }
+    }
+    return p;
+}
+
+// a then b.
+Perm Then(const Perm &a, const Perm &b)
+{
+    Perm p;
+    for (int i = 0; i < 64; ++i)
+        p[i] = a[b[i]];
+    return p;
+}
+
+Move Inverse(Move m)
+{
+    const char opposite = m.bank == 'L' ? 'R' : m.bank == 'R' ? 'L' : m.bank == 'U' ? 'D' : 'U';
+    return {opposite, m.line};
+}
+
+Perm OfAll(const std::vector<Move> &moves)
+{
+    Perm p = Identity();
+    for (Move m : moves)
+        p = Then(p, Of(m));
+    return p;
+}
+
+// A short sequence that cycles three cells and leaves the other 61 alone:
+// afterwards cells[k] holds what was in from[k].
+struct Macro {
+    std::vector<Move> moves;
+    std::array<int, 3> cells, from;
+};
+
+std::vector<Macro> ThreeCycles()
+{
+    std::vector<Move> all;
+    for (char bank : {'U', 'D', 'L', 'R'})
+        for (int line = 0; line < 8; ++line)
+            all.push_back({bank, line});
+
+    // Commutators of a row spin and a column spin, each conjugated by up to
+    // two spins so that its three cells can sit anywhere.
+    std::vector<std::vector<Move>> cores;
+    for (Move a : all)
+        for (Move b : all) {
+            const bool aRow = a.bank == 'L' || a.bank == 'R', bRow = b.bank == 'L' || b.bank == 'R';
+            if (aRow != bRow)
+                cores.push_back({a, b, Inverse(a), Inverse(b)});
+        }
+    std::vector<std::vector<Move>> setups{{}};
+    for (Move a : all)
+        setups.push_back({a});
+    for (Move a : all)
+        for (Move b : all)
+            if (b.bank != Inverse(a).bank || b.line != a.line)
+                setups.push_back({a, b});
+    std::vector<Perm> setupPerms, undoPerms;
+    for (const auto &setup : setups) {
+        std::vector<Move> undo;
+        for (auto it = setup.rbegin(); it != setup.rend(); ++it)
+            undo.push_back(Inverse(*it));
+        setupPerms.push_back(OfAll(setup));
+        undoPerms.push_back(OfAll(undo));
+    }
+
+    std::set<std::uint64_t> seen;
+    std::vector<Macro> macros;
+    for (std::size_t s = 0; s < setups.size(); ++s)
+        for (const auto &core : cores) {
+            const Perm p = Then(Then(setupPerms[s], OfAll(core)), undoPerms[s]);
+            Macro m;
+            int n = 0;
+            for (int i = 0; i < 64 && n <= 3; ++i)
+                if (p[i] != i) {
+                    if (n < 3) {
+                        m.cells[n] = i;
+                        m.from[n] = p[i];
+                    }
+                    ++n;
+                }
+            if (n != 3)
+                continue;
+            std::uint64_t key = 0;
+            for (int k = 0; k < 3; ++k)
+                key = key << 12 | std::uint64_t(m.cells[k]) << 6 | std::uint64_t(m.from[k]);
+            if (!seen.insert(key).second)
+                continue;
+            m.moves = setups[s];
+            m.moves.insert(m.moves.end(), core.begin(), core.end());
+            for (auto it = setups[s].rbegin(); it != setups[s].rend(); ++it)
+                m.moves.push_back(Inverse(*it));
+            macros.push_back(std::move(m));
+        }
+    return macros;
+}
+
+} // namespace
+
+int main()
+{
+    std::array<int, 64> board;
+    for (int &code : board)
+        if (!(std::cin >> code) || code < 0 || code > 3) {
+            std::cerr << "solve: expected 64 colour codes 0..3\n";
+            return 2;
+        }
+    std::array<int, 4> count{};
+    for (int code : board)
+        ++count[static_cast<std::size_t>(code)];
+    if (count != std::array<int, 4>{16, 16, 16, 16}) {
+        std::cerr << "solve: a board holds 16 blocks of each colour\n";
+        return 2;
+    }
+
+    const std::array<int, 64> start = board;
+    const std::vector<Macro> macros = ThreeCycles();
+    std::vector<Move> clicks;
+    const auto apply = [&](const Macro &m) {
+        const std::array<int, 64> before = board;
+        for (int k = 0; k < 3; ++k)
+            board[m.cells[k]] = before[m.from[k]];
+        clicks.insert(clicks.end(), m.moves.begin(), m.moves.end());
+    };
+
+    // Fix the red quadrant, then blue, then green, cell by cell; the yellow
+    // one is then right by itself. A fixed cell is never left wrong.
+    std::vector<int> order;
+    for (int colour = 0; colour < 3; ++colour)
+        for (int n = 0; n < 64; ++n)
+            if (Target(n) == colour)
+                order.push_back(n);
+    std::array<bool, 64> fixed{};
+    for (int t : order) {
+        const int want = Target(t);
+        if (board[t] != want) {
+            // One cycle that brings the colour in and leaves every fixed cell
+            // it touches right.
+            const Macro *direct = nullptr;
+            for (const Macro &m : macros) {
+                bool ok = std::find(m.cells.begin(), m.cells.end(), t) != m.cells.end();
+                for (int k = 0; k < 3 && ok; ++k)
+                    if ((fixed[m.cells[k]] || m.cells[k] == t) && board[m.from[k]] != Target(m.cells[k]))
+                        ok = false;
+                if (ok) {
+                    direct = &m;
+                    break;
+                }
+            }
+            if (direct) {
+                apply(*direct);
+            } else {
+                // Otherwise walk a block of the colour to t through cycles of
+                // loose cells only.
+                std::array<const Macro *, 64> via{};
+                std::array<int, 64> prev;
+                prev.fill(-1);
+                std::vector<int> queue;
+                for (int n = 0; n < 64; ++n)
+                    if (!fixed[n] && n != t && board[n] == want) {
+                        prev[n] = n;
+                        queue.push_back(n);
+                    }
+                for (std::size_t q = 0; q < queue.size() && prev[t] < 0; ++q) {
+                    const int at = queue[q];
+                    for (const Macro &m : macros) {
+                        if (fixed[m.cells[0]] || fixed[m.cells[1]] || fixed[m.cells[2]])
+                            continue;
+                        for (int k = 0; k < 3; ++k)
+                            if (m.from[k] == at && prev[m.cells[k]] < 0) {
+                                prev[m.cells[k]] = at;
+                                via[m.cells[k]] = &m;
+                                queue.push_back(m.cells[k]);
+                            }
+                    }
+                }
+                if (prev[t] < 0) {
+                    std::cerr << "solve: stuck at cell " << t << "\n";
+                    return 1;
+                }
+                std::vector<const Macro *> path;
+                for (int at = t; prev[at] != at; at = prev[at])
+                    path.push_back(via[at]);
+                for (auto it = path.rbegin(); it != path.rend(); ++it)
+                    apply(**it);
+            }
+        }
+        fixed[t] = true;
+    }
+    // The game ends at the first click that solves the board, so stop there.
+    std::array<int, 64> now = start;
+    for (Move m : clicks) {
+        std::printf("%c %d\n", m.bank, m.line);
+        const Perm p = Of(m);
+        const std::array<int, 64> before = now;
+        bool solved = true;
+        for (int i = 0; i < 64; ++i) {
+            now[i] = before[p[i]];
+            solved = solved && now[i] == Target(i);
+        }
+        if (solved)
+            break;
+    }
+    return 0;
+}
