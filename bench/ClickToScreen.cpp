@@ -11,6 +11,9 @@
 // image to the screen) is left out.
 //
 //   bench_click [SPINS [SHUFFLES]]
+//
+// Where the variable TORVIX_BENCH_SUMMARY names a file, the key figures are
+// added to it as "key value" lines, for the benchmark script's closing table.
 #include "Shape.h"
 #include "frmTorvix.h"
 #include "modMove.h"
@@ -26,7 +29,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <time.h>
 #include <vector>
 
@@ -113,7 +118,17 @@ Summary Summarise(std::vector<double> v)
     return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v[std::min(n - 1, n * 99 / 100)], v.back()};
 }
 
-void Report(const char *what, const std::vector<Timing> &times, const PaintCounter &paints, int countedRuns)
+void AddToSummary(const char *key, double value)
+{
+    if (const char *path = std::getenv("TORVIX_BENCH_SUMMARY"))
+        if (FILE *f = std::fopen(path, "a")) {
+            std::fprintf(f, "%s %.6f\n", key, value);
+            std::fclose(f);
+        }
+}
+
+void Report(const char *what, const char *key, const std::vector<Timing> &times, const PaintCounter &paints,
+            int countedRuns)
 {
     std::vector<double> wall, cpu;
     for (const Timing &t : times) {
@@ -125,6 +140,10 @@ void Report(const char *what, const std::vector<Timing> &times, const PaintCount
                 w.median, w.p99, w.max);
     std::printf("  %-14s %5s       cpu:  median %6.1f µs  p99 %6.1f µs  max %7.1f µs\n", "", "", c.median, c.p99,
                 c.max);
+    const std::string k = std::string("click:") + key;
+    AddToSummary((k + ":median").c_str(), w.median);
+    AddToSummary((k + ":max-wall").c_str(), w.max);
+    AddToSummary((k + ":max-cpu").c_str(), c.max);
     std::printf("  %-14s repaints a click: %.1f blocks, %.1f buttons, %.1f other widgets", "",
                 double(paints.blocks) / countedRuns, double(paints.buttons) / countedRuns,
                 double(paints.others) / countedRuns);
@@ -227,8 +246,8 @@ int main(int argc, char *argv[])
     std::printf("Click to screen, in process on the offscreen platform: from the mouse press at the button's\n"
                 "centre to the end of the repaint it causes (sendPostedEvents() returned); wall-clock time,\n"
                 "and the main thread's processor time (CLOCK_THREAD_CPUTIME_ID), which leaves out preemption\n\n");
-    Report("player's spin", spinTimes, spinPaints, countedSpins);
-    Report("SHUFFLE", shuffleTimes, shufflePaints, countedShuffles);
+    Report("player's spin", "spin", spinTimes, spinPaints, countedSpins);
+    Report("SHUFFLE", "shuffle", shuffleTimes, shufflePaints, countedShuffles);
     if (wins)
         std::printf("  (%d random spin%s solved the board; its dialog was closed at once)\n", wins,
                     wins == 1 ? "" : "s");

@@ -9,7 +9,9 @@
 // Each program runs in DIR/NAME. The first program of `startup` is the one
 // the others are compared with. The click of `cost`, if given, is in window
 // coordinates measured from the window's bottom-left corner (x right, y up),
-// which a menu bar above the client area does not shift.
+// which a menu bar above the client area does not shift. Where the variable
+// TORVIX_BENCH_SUMMARY names a file, the key figures are added to it as
+// "key value" lines, for the benchmark script's closing table.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -72,6 +74,15 @@ Program ParseProgram(const std::string &spec, const std::string &dir)
     if (access(p.argv[0].c_str(), X_OK) != 0)
         Fail(p.name + ": " + p.argv[0] + " is not an executable file");
     return p;
+}
+
+void AddToSummary(const std::string &key, double value)
+{
+    if (const char *path = std::getenv("TORVIX_BENCH_SUMMARY"))
+        if (FILE *f = std::fopen(path, "a")) {
+            std::fprintf(f, "%s %.6f\n", key.c_str(), value);
+            std::fclose(f);
+        }
 }
 
 std::string ReadFile(const std::string &path)
@@ -292,7 +303,8 @@ int Startup(Display *dpy, int runs, int warmups, const std::vector<Program> &pro
 
     std::printf("Start-up: process start to the MapNotify of its main window; %d runs after %d warm-up%s\n",
                 runs, warmups, warmups == 1 ? "" : "s");
-    std::printf("Memory: VmHWM (peak resident) once the window is shown and the process idle\n\n");
+    std::printf("Memory: VmHWM (peak resident) once the window is shown and the process idle, and the\n"
+                "resident parts then (anonymous, file-backed, shared memory); all figures are medians\n\n");
     std::printf("  %-14s %9s %9s %9s   %10s %9s %9s %9s\n", "program", "median", "min", "max", "peak mem",
                 "anon", "file", "shmem");
     std::vector<double> ms, hwm;
@@ -313,9 +325,13 @@ int Startup(Display *dpy, int runs, int warmups, const std::vector<Program> &pro
         std::printf("\n");
     }
     std::printf("\nRatios of the medians (%s to each):\n", programs[0].name.c_str());
-    for (std::size_t i = 1; i < programs.size(); ++i)
+    for (std::size_t i = 1; i < programs.size(); ++i) {
+        const std::string pair = programs[0].name + "/" + programs[i].name;
         std::printf("  %s / %-14s start-up %.3f   peak memory %.3f\n", programs[0].name.c_str(),
                     programs[i].name.c_str(), ms[0] / ms[i], hwm[0] / hwm[i]);
+        AddToSummary("startup:" + pair, ms[0] / ms[i]);
+        AddToSummary("memory:" + pair, hwm[0] / hwm[i]);
+    }
     return 0;
 }
 
@@ -343,6 +359,8 @@ void PrintCost(const std::string &name, const char *state, const Usage &a, const
                 b.cpuTicksMs - a.cpuTicksMs, b.cpuExactMs - a.cpuExactMs,
                 (b.cpuExactMs - a.cpuExactMs) / (seconds * 10.0), double(b.voluntary - a.voluntary) / seconds,
                 double(b.involuntary - a.involuntary) / seconds, b.threads);
+    AddToSummary("cpu:" + name + ":" + state, b.cpuExactMs - a.cpuExactMs);
+    AddToSummary("wakeups:" + name + ":" + state, double(b.voluntary - a.voluntary) / seconds);
 }
 
 int Cost(Display *dpy, double seconds, const Program &p, std::optional<std::pair<int, int>> click)

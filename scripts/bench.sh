@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and prints their figures: the game's start-up time and
+# memory beside a bare Qt window and sgt-sixteen, its processor cost while
+# idle and during a game, and the time from a click to the repainted board.
+# A benchmark, not a test: it reports missed targets but never fails on them.
+# Usage: bench.sh [RUNS]   (start-up runs of each program, default 31)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-31}
+bash scripts/install-deps.sh bench
+rival=/usr/games/sgt-sixteen
+
+work=$(mktemp -d)
+xvfb_pid=''
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+echo "Building in Release into build-bench/ ..."
+if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTORVIX_BENCH=ON &&
+       cmake --build build-bench -j "$(nproc)" --target torvix bench_bare_window bench_startup bench_phases bench_click
+     } >"$work/build.log" 2>&1; then
+    cat "$work/build.log" >&2
+    exit 1
+fi
+bin=$PWD/build-bench
+game=$bin/torvix
+bare=$bin/bench/bench_bare_window
+
+. scripts/xvfb-lib.sh
+start_xvfb "$work"
+# Every program gets the same environment. With no session bus, Qt and GTK
+# would each fork a helper to start one; an address that answers nothing at
+# once keeps that out of all three start-ups alike.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+export TORVIX_BENCH_SUMMARY="$work/summary"
+mkdir -p "$work/run"
+
+echo
+echo "Torvix benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores:$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2);"
+echo "Qt $(pkg-config --modversion Qt6Core), sgt-puzzles $(dpkg-query -W -f='${Version}' sgt-puzzles); Xvfb on $DISPLAY; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+
+"$bin/bench/bench_startup" startup "$runs" 2 "$work/run" torvix="$game" bare="$bare" sgt-sixteen="$rival"
+echo
+
+"$bin/bench/bench_startup" cost-header 10
+# SHUFFLE's centre is 136 px from the left of the 272 × 345 client area and
+# 33 px above its bottom; its click starts a game that then ticks once a second.
+"$bin/bench/bench_startup" cost 10 "$work/run" torvix="$game" 136,33
+"$bin/bench/bench_startup" cost 10 "$work/run" bare="$bare"
+"$bin/bench/bench_startup" cost 10 "$work/run" sgt-sixteen="$rival"
+echo
+
+(cd "$work/run" && "$bin/bench/bench_phases" 15)
+echo
+
+(cd "$work/run" && "$bin/bench/bench_click" 5000 1000)
+echo
+
+awk '
+function figure(key) { return (key in v) ? v[key] : "" }
+function row(target, value, shown, verdict) {
+    printf "  %-50s %-22s %s\n", target, value == "" ? "-" : shown, value == "" ? "not measured" : verdict
+}
+function judge(met) { return met ? "met" : "MISSED" }
+{ v[$1] = $2 }
+END {
+    print "Targets (ratios are of the medians; the click figures are maxima, judged on processor time)"
+    s = figure("startup:torvix/bare"); row("start-up <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
+    s = figure("startup:torvix/sgt-sixteen"); row("start-up below sgt-sixteen", s, sprintf("%.3f", s), judge(s < 1))
+    s = figure("memory:torvix/bare"); row("peak memory <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
+    s = figure("memory:torvix/sgt-sixteen"); row("peak memory beside sgt-sixteen", s, sprintf("%.3f", s), "reported")
+    s = figure("cpu:torvix:Idle"); row("no processor time while Idle (10 s)", s, sprintf("%.3f ms", s), judge(s == 0))
+    s = figure("click:spin:max-cpu"); w = figure("click:spin:max-wall")
+    row("a spin with its repaint < 1 ms (cpu / wall)", s, sprintf("%.3f / %.3f ms", s / 1000, w / 1000), judge(s < 1000))
+    s = figure("click:shuffle:max-cpu"); w = figure("click:shuffle:max-wall")
+    row("a SHUFFLE with its repaint < 2 ms (cpu / wall)", s, sprintf("%.3f / %.3f ms", s / 1000, w / 1000), judge(s < 2000))
+}' "$TORVIX_BENCH_SUMMARY"
