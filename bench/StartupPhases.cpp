@@ -8,8 +8,9 @@
 // bare window, and passes it the moment of its start so that the time to
 // main() (loading and linking the libraries) is counted too. Each step is
 // timed on the wall clock and as the processor time of the whole process,
-// which a busy machine does not stretch.
-#include "WindowKit.h"
+// which a busy machine does not stretch. Where the variable
+// TORVIX_BENCH_SUMMARY names a file, the ratio of the two processor times is
+// added to it as a "key value" line, for the benchmark script's closing table.
 #include "frmTorvix.h"
 
 #include <QApplication>
@@ -56,8 +57,15 @@ private:
     double lastWall, lastCpu = 0;
 };
 
-// Builds and shows one window, then ends the process at once: tearing the
-// window down is no part of starting it.
+// Ends the process at once, window and all: tearing the window down is no
+// part of starting it.
+[[noreturn]] void Done()
+{
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+// Builds and shows one window.
 [[noreturn]] void Once(bool game, double started, int argc, char **argv)
 {
     Steps s(started);
@@ -65,25 +73,25 @@ private:
     QApplication app(argc, argv);
     s.Mark("QApplication");
     if (game) {
-        app.setWindowIcon(Picture(QStringLiteral("arrow")));
-        s.Mark("app icon");
+        // As the game's main() does it.
         frmTorvix window;
+        app.setWindowIcon(window.windowIcon());
         s.Mark("window built");
         window.show();
         s.Mark("show()");
-    } else {
-        QMainWindow window;
-        window.setWindowTitle(QStringLiteral("Bare"));
-        window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
-        auto *client = new QWidget(&window);
-        client->setFixedSize(272, 345);
-        window.setCentralWidget(client);
-        s.Mark("window built");
-        window.show();
-        s.Mark("show()");
+        Done();
     }
-    std::fflush(stdout);
-    std::_Exit(0);
+    // As the yardstick's main() does it.
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Bare"));
+    window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
+    auto *client = new QWidget(&window);
+    client->setFixedSize(272, 345);
+    window.setCentralWidget(client);
+    s.Mark("window built");
+    window.show();
+    s.Mark("show()");
+    Done();
 }
 
 // Runs one start in a child process and reads its steps back.
@@ -128,9 +136,21 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void Print(const char *program, const std::vector<std::vector<Step>> &runs)
+void AddToSummary(const char *key, double value)
+{
+    if (const char *path = std::getenv("TORVIX_BENCH_SUMMARY"))
+        if (FILE *f = std::fopen(path, "a")) {
+            std::fprintf(f, "%s %.6f\n", key, value);
+            std::fclose(f);
+        }
+}
+
+// Prints the median of each step, on the wall clock and in processor time,
+// and returns the sum of the processor time medians.
+double Print(const char *program, const std::vector<std::vector<Step>> &runs)
 {
     const std::vector<Step> &first = runs.front();
+    double cpuTotal = 0;
     for (const bool wall : {true, false}) {
         std::printf("  %-8s %-5s", wall ? program : "", wall ? "wall" : "cpu");
         double total = 0;
@@ -144,7 +164,10 @@ void Print(const char *program, const std::vector<std::vector<Step>> &runs)
             std::printf("  %s %.2f", first[k].name.c_str(), m);
         }
         std::printf("  | sum %.2f ms\n", total);
+        if (!wall)
+            cpuTotal = total;
     }
+    return cpuTotal;
 }
 
 } // namespace
@@ -166,7 +189,9 @@ int main(int argc, char **argv)
         bare.push_back(Run(argv[0], false));
     }
     std::printf("Start-up phases, in process on the X display: median ms of each step over %d runs\n", runs);
-    Print("torvix", game);
-    Print("bare", bare);
+    const double gameCpu = Print("torvix", game);
+    const double bareCpu = Print("bare", bare);
+    std::printf("  processor time from exec() to show(), torvix / bare: %.3f\n", gameCpu / bareCpu);
+    AddToSummary("phases-cpu:torvix/bare", gameCpu / bareCpu);
     return 0;
 }

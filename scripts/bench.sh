@@ -72,6 +72,7 @@ function judge(met) { return met ? "met" : "MISSED" }
 END {
     print "Targets (ratios are of the medians; the click figures are maxima, judged on processor time)"
     s = figure("startup:torvix/bare"); row("start-up <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
+    s = figure("phases-cpu:torvix/bare"); row("  the same in processor time, exec() to show()", s, sprintf("%.3f", s), judge(s <= 1.05))
     s = figure("startup:torvix/sgt-sixteen"); row("start-up below sgt-sixteen", s, sprintf("%.3f", s), judge(s < 1))
     s = figure("memory:torvix/bare"); row("peak memory <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
     s = figure("memory:torvix/sgt-sixteen"); row("peak memory beside sgt-sixteen", s, sprintf("%.3f", s), "reported")
