@@ -16,11 +16,18 @@ void Shape::SetFillColour(Colour colour)
     if (colour == fill)
         return;
     fill = colour;
-    update();
+    // A shuffle recolours each block dozens of times before the board is
+    // painted once; asking Qt again for a repaint it already has in hand
+    // cost more than the shuffle's spins themselves.
+    if (!repaintAsked) {
+        repaintAsked = true;
+        update();
+    }
 }
 
 void Shape::paintEvent(QPaintEvent *)
 {
+    repaintAsked = false;
     QPainter painter(this);
     painter.fillRect(rect(), QColor(int(fill & 0xFF), int((fill >> 8) & 0xFF), int((fill >> 16) & 0xFF)));
     painter.setPen(palette().color(QPalette::WindowText));

@@ -18,4 +18,7 @@ protected:
 
 private:
     Colour fill;
+    // Set from update() to the next paint. Qt drops an update() of a hidden
+    // block, but showing a block paints all of it anyway.
+    bool repaintAsked = false;
 };
