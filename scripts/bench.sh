@@ -3,10 +3,10 @@
 # memory beside a bare Qt window and sgt-sixteen, its processor cost while
 # idle and during a game, and the time from a click to the repainted board.
 # A benchmark, not a test: it reports missed targets but never fails on them.
-# Usage: bench.sh [RUNS]   (start-up runs of each program, default 31)
+# Usage: bench.sh [RUNS]   (start-up runs of each program, default 41)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-31}
+runs=${1:-41}
 bash scripts/install-deps.sh bench
 rival=/usr/games/sgt-sixteen
 
@@ -32,7 +32,19 @@ game=$bin/torvix
 bare=$bin/bench/bench_bare_window
 
 . scripts/xvfb-lib.sh
-start_xvfb "$work"
+# An X server of our own, started as the tests start theirs but with
+# -noreset: a server that resets whenever its last client leaves refuses new
+# connections for a moment, and the probes come and go many times.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! wait_for 20 test -s "$work/display"; then
+    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
 # Every program gets the same environment. With no session bus, Qt and GTK
 # would each fork a helper to start one; an address that answers nothing at
 # once keeps that out of all three start-ups alike.
@@ -56,7 +68,7 @@ echo
 "$bin/bench/bench_startup" cost 10 "$work/run" sgt-sixteen="$rival"
 echo
 
-(cd "$work/run" && "$bin/bench/bench_phases" 15)
+(cd "$work/run" && "$bin/bench/bench_phases" 31)
 echo
 
 (cd "$work/run" && "$bin/bench/bench_click" 5000 1000)
