@@ -82,15 +82,18 @@ function row(target, value, shown, verdict) {
 function judge(met) { return met ? "met" : "MISSED" }
 { v[$1] = $2 }
 END {
-    print "Targets (ratios are of the medians; the click figures are maxima, judged on processor time)"
+    print "Targets (ratios are of the medians)"
     s = figure("startup:torvix/bare"); row("start-up <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
     s = figure("phases-cpu:torvix/bare"); row("  the same in processor time, exec() to show()", s, sprintf("%.3f", s), judge(s <= 1.05))
     s = figure("startup:torvix/sgt-sixteen"); row("start-up below sgt-sixteen", s, sprintf("%.3f", s), judge(s < 1))
     s = figure("memory:torvix/bare"); row("peak memory <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
     s = figure("memory:torvix/sgt-sixteen"); row("peak memory beside sgt-sixteen", s, sprintf("%.3f", s), "reported")
     s = figure("cpu:torvix:Idle"); row("no processor time while Idle (10 s)", s, sprintf("%.3f ms", s), judge(s == 0))
-    s = figure("click:spin:max-cpu"); w = figure("click:spin:max-wall")
-    row("a spin with its repaint < 1 ms (cpu / wall)", s, sprintf("%.3f / %.3f ms", s / 1000, w / 1000), judge(s < 1000))
-    s = figure("click:shuffle:max-cpu"); w = figure("click:shuffle:max-wall")
-    row("a SHUFFLE with its repaint < 2 ms (cpu / wall)", s, sprintf("%.3f / %.3f ms", s / 1000, w / 1000), judge(s < 2000))
+    for (i = 1; i <= 2; ++i) {
+        k = i == 1 ? "spin" : "shuffle"; limit = i == 1 ? 1000 : 2000
+        m = figure("click:" k ":median"); s = figure("click:" k ":max-cpu"); w = figure("click:" k ":max-wall")
+        row(i == 1 ? "a spin with its repaint < 1 ms" : "a SHUFFLE with its repaint < 2 ms", s,
+            sprintf("%.2f / %.2f / %.2f ms", m / 1000, s / 1000, w / 1000), judge(m < limit && s < limit))
+    }
+    print "  (click figures: median / maximum in processor time / maximum on the wall clock)"
 }' "$TORVIX_BENCH_SUMMARY"
