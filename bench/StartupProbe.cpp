@@ -5,6 +5,7 @@
 //
 //   bench_startup startup RUNS WARMUPS DIR NAME=COMMAND...
 //   bench_startup cost SECONDS DIR NAME=COMMAND [CLICK_X,CLICK_Y]
+//   bench_startup cost-header SECONDS    (the heading of the cost table)
 //
 // Each program runs in DIR/NAME. The first program of `startup` is the one
 // the others are compared with. The click of `cost`, if given, is in window
