@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Torvix needs and this machine lacks.
-# Usage: install-deps.sh play|test
+# Usage: install-deps.sh play|test|bench
 set -euo pipefail
 
 play=(g++ make cmake pkg-config qt6-base-dev libgl-dev fonts-comic-neue)
 test=("${play[@]}" xvfb xauth xdotool x11-utils imagemagick
       clang libclang-rt-14-dev desktop-file-utils appstream groff-base
       dbus-daemon at-spi2-core python3-pyatspi)
+# The benchmark's X client and the rival game it is measured against.
+bench=(xvfb xauth xdotool libx11-dev sgt-puzzles)
 
 case "${1:-}" in
 play) wanted=("${play[@]}") ;;
 test) wanted=("${play[@]}" "${test[@]}") ;;
-*) echo "usage: $0 play|test" >&2; exit 2 ;;
+bench) wanted=("${play[@]}" "${bench[@]}") ;;
+*) echo "usage: $0 play|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()

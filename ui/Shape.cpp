@@ -59,7 +59,13 @@ void Shape::SetFillColour(Colour colour)
     if (colour == fill)
         return;
     fill = colour;
-    update();
+    // A shuffle recolours each block dozens of times before the board is
+    // painted once; asking Qt again for a repaint it already has in hand
+    // cost more than the shuffle's spins themselves.
+    if (!repaintAsked) {
+        repaintAsked = true;
+        update();
+    }
     // A screen reader keeps the names it has read; tell it this one is stale.
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -74,6 +80,7 @@ QString Shape::Spoken() const
 
 void Shape::paintEvent(QPaintEvent *)
 {
+    repaintAsked = false;
     // The border is the outermost pixel all round, filled whole: a pen of one
     // pixel would straddle it and come out thin and off-centre on a scaled
     // screen.

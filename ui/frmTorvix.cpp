@@ -10,6 +10,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -144,6 +145,25 @@ frmTorvix::frmTorvix(QWidget *parent)
 
     Form_Load();
     CentreOnScreen(this);
+}
+
+void frmTorvix::paintEvent(QPaintEvent *)
+{
+    // Idle shows no label, so their font would first load inside the first
+    // SHUFFLE and make it the slowest click of the game. It loads instead
+    // right after the window's first paint, while the player looks at it.
+    if (!labelFontLoaded) {
+        labelFontLoaded = true;
+        QTimer::singleShot(0, this, &frmTorvix::LoadLabelFont);
+    }
+}
+
+void frmTorvix::LoadLabelFont()
+{
+    // Drawing the labels once, off the screen, also renders their glyphs.
+    QImage scratch(lblTvalue->size(), QImage::Format_ARGB32_Premultiplied);
+    for (QLabel *label : {lblTime, lblTvalue, lblBest, lblBValue})
+        label->render(&scratch);
 }
 
 void frmTorvix::Form_Load()

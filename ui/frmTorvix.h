@@ -45,6 +45,9 @@ public:
     QMenu *mnuGame, *mnuBest;
     QAction *mnuGameGive, *mnuGameExit, *mnuBestShow, *mnuBestReset, *mnuAbout;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void Form_Load();
     void btnShuffle_Click();
@@ -61,4 +64,7 @@ private:
 
     QWidget *Widget(Control c) const;
     QAction *Action(Control c) const;
+    void LoadLabelFont();
+
+    bool labelFontLoaded = false;
 };

@@ -1,5 +1,4 @@
 // Starts Torvix: the main window loads the best time, then shows in Idle.
-#include "WindowKit.h"
 #include "frmTorvix.h"
 
 #include <QApplication>
@@ -7,8 +6,10 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    app.setWindowIcon(Picture(QStringLiteral("arrow")));
     frmTorvix window;
+    // The arrow is the program's icon too; sharing the window's copy spares
+    // reading the pictures twice at start-up.
+    app.setWindowIcon(window.windowIcon());
     window.show();
     return app.exec();
 }
