@@ -8,23 +8,9 @@ bash scripts/install-deps.sh test
 bash scripts/build.sh
 game=$PWD/build/torvix
 
-work=$(mktemp -d)
-xvfb_pid=''
-game_pid=''
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
 . scripts/xvfb-lib.sh
-start_xvfb "$work"
-(cd "$work" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-wait_for 20 shown '^Torvix$' || { echo "the Torvix window did not appear" >&2; exit 1; }
+x_session
+start_game "$game"
 wid=$(window_id '^Torvix$')
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 cx=$X

@@ -7,43 +7,12 @@ set -euo pipefail
 
 game=$(realpath "$1")
 solver=$(realpath "$2")
-for tool in Xvfb xdotool import convert od; do
-    command -v "$tool" >/dev/null || {
-        echo "$tool is missing: run bash scripts/install-deps.sh test" >&2
-        exit 1
-    }
-done
-
-work=$(mktemp -d)
-xvfb_pid=''
-game_pid=''
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" >&2
-    exit 1
-}
+. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+require_tools Xvfb xdotool import convert od
 step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
 
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
-start_xvfb "$work" || fail "no X server"
-
-# For a sanitizer build: the X11 platform's own libraries leak a little.
-export LSAN_OPTIONS="suppressions=$(dirname "$(realpath "$0")")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-
-mkdir "$work/play"
-(cd "$work/play" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-
-wait_for 20 shown '^Torvix$' || fail "the Torvix window did not appear"
+x_session
+start_game "$game"
 wid=$(window_id '^Torvix$')
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" -eq 272 ] || fail "window is $WIDTH pixels wide, not 272"

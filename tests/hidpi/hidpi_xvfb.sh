@@ -10,40 +10,14 @@ set -euo pipefail
 game=$(realpath "$1")
 picture=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
-for tool in Xvfb xdotool import convert compare od; do
-    command -v "$tool" >/dev/null || {
-        echo "$tool is missing: run bash scripts/install-deps.sh test" >&2
-        exit 1
-    }
-done
-
-work=$(mktemp -d)
-xvfb_pid=''
-game_pid=''
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" >&2
-    exit 1
-}
+. "$here/../../scripts/xvfb-lib.sh"
+require_tools Xvfb xdotool import convert compare od
 step() { echo "-- $*"; }
 
-. "$here/../../scripts/xvfb-lib.sh"
-start_xvfb "$work" || fail "no X server"
-export LSAN_OPTIONS="suppressions=$here/../e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+x_session
 export QT_SCALE_FACTOR=2
 
-mkdir "$work/play"
-(cd "$work/play" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
+start_game "$game"
 
 # The colours of a width x height area of the screen at x, y, one "r,g,b"
 # a pixel, row by row.
@@ -53,7 +27,6 @@ pixels() {
 }
 
 step "the window is twice 272 pixels wide, the client area twice 345 high"
-wait_for 20 shown '^Torvix$' || fail "the Torvix window did not appear"
 wid=$(window_id '^Torvix$')
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" -eq 544 ] || fail "window is $WIDTH pixels wide, not 544"
