@@ -5,6 +5,8 @@
 #include "GameWindow.h"
 #include "modMove.h"
 
+#include <QTest>
+
 #include <array>
 #include <map>
 #include <string>
@@ -84,6 +86,35 @@ public:
 
     bool Visible(Ctl c) const { return visible.at({c, 0}); }
     bool Enabled(Ctl c, int i = 0) const { return enabled.at({c, i}); }
+    // The controls of the Idle or the Playing state, and the timer.
+    void VerifyState(bool playing) const
+    {
+        QCOMPARE(Visible(Ctl::btnShuffle), !playing);
+        for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
+            QCOMPARE(Visible(c), playing);
+        for (Ctl bank : {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR})
+            for (int i = 0; i < 8; ++i)
+                QCOMPARE(Enabled(bank, i), playing);
+        QCOMPARE(Enabled(Ctl::mnuGameGive), playing);
+        QCOMPARE(Enabled(Ctl::mnuBestReset), !playing);
+        QCOMPARE(timerRunning, playing);
+    }
+
+    // Every block shows the colour of its cell's code, and each colour
+    // covers 16 cells.
+    void VerifyInStep() const
+    {
+        int count[4] = {};
+        for (int n = 0; n < 64; ++n) {
+            const int code = modMove::Grid[n / 8][n % 8];
+            QVERIFY(code >= 0 && code < 4);
+            ++count[code];
+            QCOMPARE(blocks[n], modMove::CodeColour[code]);
+        }
+        for (int c : count)
+            QCOMPARE(c, 16);
+    }
+
     std::string Caption(Ctl c) const
     {
         const auto it = captions.find({c, 0});

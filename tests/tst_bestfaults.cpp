@@ -118,17 +118,8 @@ class TestBestFaults : public QObject {
 
     void VerifyPlaying()
     {
-        QVERIFY(!window->Visible(Ctl::btnShuffle));
-        QVERIFY(window->Enabled(Ctl::btnMoveR, 7));
-        QVERIFY(window->timerRunning);
-        int count[4] = {};
-        for (int n = 0; n < 64; ++n) {
-            const int code = modMove::Grid[n / 8][n % 8];
-            ++count[code];
-            QCOMPARE(window->blocks[n], modMove::CodeColour[code]);
-        }
-        for (int c : count)
-            QCOMPARE(c, 16);
+        window->VerifyState(true);
+        window->VerifyInStep();
     }
 
     // A game from SHUFFLE to a win after the given number of seconds; the

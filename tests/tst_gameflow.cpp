@@ -41,33 +41,6 @@ class TestGameFlow : public QObject {
     FakeWindow *window = nullptr;
     QTemporaryDir scratch;
 
-    // The controls of the Idle and Playing states, and the timer.
-    void VerifyState(bool playing)
-    {
-        QCOMPARE(window->Visible(Ctl::btnShuffle), !playing);
-        for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
-            QCOMPARE(window->Visible(c), playing);
-        for (Ctl bank : {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR})
-            for (int i = 0; i < 8; ++i)
-                QCOMPARE(window->Enabled(bank, i), playing);
-        QCOMPARE(window->Enabled(Ctl::mnuGameGive), playing);
-        QCOMPARE(window->Enabled(Ctl::mnuBestReset), !playing);
-        QCOMPARE(window->timerRunning, playing);
-    }
-
-    void VerifyInStep()
-    {
-        int count[4] = {};
-        for (int n = 0; n < 64; ++n) {
-            const int code = Grid[n / 8][n % 8];
-            QVERIFY(code >= 0 && code < 4);
-            ++count[code];
-            QCOMPARE(window->blocks[n], modMove::CodeColour[code]);
-        }
-        for (int c : count)
-            QCOMPARE(c, 16);
-    }
-
     void VerifySolvedBlocks()
     {
         for (int n = 0; n < 64; ++n)
@@ -121,7 +94,7 @@ private slots:
         modMove::BestValue = 120;
         ScriptSpins({{0, 7}, {2, 1}});
         modMove::Shuffle();
-        VerifyState(true);
+        window->VerifyState(true);
         QVERIFY(Draws.empty());
 
         std::vector<std::string> expected{"hide btnShuffle", "disable mnuBestReset"};
@@ -159,7 +132,7 @@ private slots:
         expected[0][3] = 2; // column 3 went down one place
         expected[4][3] = 0;
         QCOMPARE(Grid, expected);
-        VerifyInStep();
+        window->VerifyInStep();
     }
 
     // Two hundred spins that pass through and end on the solved layout start
@@ -171,7 +144,7 @@ private slots:
             spins.push_back({n % 2, 3}); // up, down, up, down... on column 3
         ScriptSpins(spins);
         modMove::Shuffle();
-        VerifyState(true);
+        window->VerifyState(true);
         QVERIFY(window->winners.empty());
         VerifySolvedBlocks();
         QCOMPARE(modMove::TimeValue, std::int16_t(0));
@@ -186,7 +159,7 @@ private slots:
         });
         for (int game = 0; game < 20; ++game) {
             modMove::Shuffle();
-            VerifyInStep();
+            window->VerifyInStep();
             modMove::GiveUp();
             VerifySolvedBlocks();
         }
@@ -250,7 +223,7 @@ private slots:
         QCOMPARE(std::vector<std::string>(window->log.begin(), window->log.begin() + 9), expected);
         QCOMPARE(window->log[9], std::string("disable btnMoveU(0)"));
         QCOMPARE(window->log[10], std::string("disable btnMoveD(0)"));
-        VerifyState(false);
+        window->VerifyState(false);
     }
 
     void wholeGameByCalls()
@@ -282,7 +255,7 @@ private slots:
         QCOMPARE(window->winners[0].second, std::string("You have achived the best time so far"));
         QCOMPARE(FileBytes(), QByteArray(" 37 \r\n"));
         VerifySolvedBlocks();
-        VerifyState(false);
+        window->VerifyState(false);
 
         // The best label shows the new best only from the next shuffle on.
         QCOMPARE(window->Caption(Ctl::lblBValue), std::string("120"));
@@ -303,7 +276,7 @@ private slots:
 
         QCOMPARE(window->log.front(), std::string("stop tmrSeconds"));
         QCOMPARE(window->log[1], std::string("hide lblTime"));
-        VerifyState(false);
+        window->VerifyState(false);
         VerifySolvedBlocks();
         QCOMPARE(Grid, scrambled);
         QCOMPARE(modMove::TimeValue, std::int16_t(1));
@@ -338,7 +311,7 @@ private slots:
         modMove::Tick();
         modMove::ShowBest();
         modMove::Tick();
-        VerifyState(true);
+        window->VerifyState(true);
         QCOMPARE(modMove::TimeValue, std::int16_t(2));
         QCOMPARE(FileBytes(), QByteArray(" 300 \r\n"));
     }

@@ -76,14 +76,7 @@ class TestSoak : public QObject {
     void VerifyState(bool playing)
     {
         QCOMPARE(Playing(), playing);
-        for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
-            QCOMPARE(window->Visible(c), playing);
-        for (Ctl bank : {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR})
-            for (int i = 0; i < 8; ++i)
-                QCOMPARE(window->Enabled(bank, i), playing);
-        QCOMPARE(window->Enabled(Ctl::mnuGameGive), playing);
-        QCOMPARE(window->Enabled(Ctl::mnuBestReset), !playing);
-        QCOMPARE(window->timerRunning, playing);
+        window->VerifyState(playing);
     }
 
     // A player's click on a move button, and the checks after it.
