@@ -8,6 +8,12 @@
 #include <QPushButton>
 #include <QScreen>
 
+// The same drawings as the resources, compiled in: an XPM file is C.
+#include "arrow-16.xpm"
+#include "arrow-32.xpm"
+#include "smiley-16.xpm"
+#include "smiley-32.xpm"
+
 QFont LabelFont(qreal points, bool bold)
 {
     QFont font(QStringLiteral("Comic Sans MS"));
@@ -18,9 +24,13 @@ QFont LabelFont(qreal points, bool bold)
 
 QIcon Picture(const QString &name)
 {
+    // Read from memory, an XPM is parsed at once; read from a file, it first
+    // goes through QImageReader's search for its format, which made the
+    // main window's icon a sixth of what the game adds to start-up.
+    const bool arrow = name == QLatin1String("arrow");
     QIcon icon;
-    icon.addFile(QStringLiteral(":/%1-32.xpm").arg(name), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/%1-16.xpm").arg(name), QSize(16, 16));
+    icon.addPixmap(QPixmap(arrow ? arrow_32 : smiley_32));
+    icon.addPixmap(QPixmap(arrow ? arrow_16 : smiley_16));
     return icon;
 }
 
