@@ -47,6 +47,27 @@ QAccessibleInterface *FrameAccessible(const QString &className, QObject *object)
     return nullptr;
 }
 
+// Writes pattern with each "%1" and "%2" replaced by a number under 100.
+// The hundred-odd names of the board's controls once cost a tenth of what
+// the game adds to a bare window's start-up through QString::arg, which
+// parses its pattern and allocates on every call.
+QString Numbered(const char *pattern, int first, int second = 0)
+{
+    char16_t text[40];
+    qsizetype length = 0;
+    for (const char *c = pattern; *c && length < 37; ++c) {
+        if (c[0] == '%' && (c[1] == '1' || c[1] == '2')) {
+            const int n = *++c == '1' ? first : second;
+            if (n >= 10)
+                text[length++] = char16_t(u'0' + n / 10);
+            text[length++] = char16_t(u'0' + n % 10);
+        } else {
+            text[length++] = char16_t(*c);
+        }
+    }
+    return QString(reinterpret_cast<const QChar *>(text), length);
+}
+
 } // namespace
 
 frmTorvix::frmTorvix(QWidget *parent)
@@ -63,20 +84,20 @@ frmTorvix::frmTorvix(QWidget *parent)
 
     for (int n = 0; n < 64; ++n) {
         auto *block = new Shape(client, modMove::SolvedColour(n / 8, n % 8));
-        block->setObjectName(QStringLiteral("shpBlock(%1)").arg(n));
+        block->setObjectName(Numbered("shpBlock(%1)", n));
         block->setGeometry(TwipRect(600 + 360 * (n % 8), 600 + 360 * (n / 8), 375, 375));
-        block->SetPlace(QStringLiteral("Row %1, column %2").arg(n / 8).arg(n % 8));
+        block->SetPlace(Numbered("Row %1, column %2", n / 8, n % 8));
         shpBlock[static_cast<std::size_t>(n)] = block;
     }
 
     // Blocks and buttons step by 24 pixels but are 25 wide, so neighbours
     // share their border line. Most buttons have no caption, so each gets a
     // name a screen reader can say.
-    const auto moveButton = [this](const char *bank, int i, const char *caption, const char *does, int left,
+    const auto moveButton = [this](const char *name, int i, const char *caption, const char *does, int left,
                                    int top) {
         auto *button = new QPushButton(QLatin1String(caption), client);
-        button->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(bank)).arg(i));
-        button->setAccessibleName(QString::fromLatin1(does).arg(i));
+        button->setObjectName(Numbered(name, i));
+        button->setAccessibleName(Numbered(does, i));
         button->setGeometry(TwipRect(left, top, 375, 375));
         button->setEnabled(false);
         // Enter on a focused button clicks it, as Space does.
@@ -85,10 +106,10 @@ frmTorvix::frmTorvix(QWidget *parent)
     };
     for (int i = 0; i < 8; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
-        btnMoveU[k] = moveButton("btnMoveU", i, CaptionsU[i], "Spin column %1 up", 600 + 360 * i, 120);
-        btnMoveD[k] = moveButton("btnMoveD", i, CaptionsD[i], "Spin column %1 down", 600 + 360 * i, 3600);
-        btnMoveL[k] = moveButton("btnMoveL", i, CaptionsL[i], "Spin row %1 left", 120, 600 + 360 * i);
-        btnMoveR[k] = moveButton("btnMoveR", i, CaptionsR[i], "Spin row %1 right", 3600, 600 + 360 * i);
+        btnMoveU[k] = moveButton("btnMoveU(%1)", i, CaptionsU[i], "Spin column %1 up", 600 + 360 * i, 120);
+        btnMoveD[k] = moveButton("btnMoveD(%1)", i, CaptionsD[i], "Spin column %1 down", 600 + 360 * i, 3600);
+        btnMoveL[k] = moveButton("btnMoveL(%1)", i, CaptionsL[i], "Spin row %1 left", 120, 600 + 360 * i);
+        btnMoveR[k] = moveButton("btnMoveR(%1)", i, CaptionsR[i], "Spin row %1 right", 3600, 600 + 360 * i);
         connect(btnMoveU[k], &QPushButton::clicked, this, [this, i] { btnMoveU_Click(i); });
         connect(btnMoveD[k], &QPushButton::clicked, this, [this, i] { btnMoveD_Click(i); });
         connect(btnMoveL[k], &QPushButton::clicked, this, [this, i] { btnMoveL_Click(i); });
