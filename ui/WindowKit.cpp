@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
-// The same drawings as the resources, compiled in: an XPM file is C.
+// The drawings are compiled in, as an XPM file is C. Read from memory an XPM
+// is parsed at once; read as a file, it first went through QImageReader's
+// search for its format, which made the main window's icon a sixth of what
+// the game adds to start-up.
 #include "arrow-16.xpm"
 #include "arrow-32.xpm"
 #include "smiley-16.xpm"
@@ -46,6 +49,13 @@ QImage Drawing(const char *const *xpm)
     return image;
 }
 
+QImage Drawing(Pic pic, int size)
+{
+    if (pic == Pic::Arrow)
+        return Drawing(size == 16 ? arrow_16 : arrow_32);
+    return Drawing(size == 16 ? smiley_16 : smiley_32);
+}
+
 } // namespace
 
 QFont LabelFont(qreal points, bool bold)
@@ -56,22 +66,18 @@ QFont LabelFont(qreal points, bool bold)
     return font;
 }
 
-QIcon Picture(const QString &name)
+QIcon Picture(Pic pic)
 {
-    // Read from memory, an XPM is parsed at once; read from a file, it first
-    // goes through QImageReader's search for its format, which made the
-    // main window's icon a sixth of what the game adds to start-up.
-    const bool arrow = name == QLatin1String("arrow");
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(Drawing(arrow ? arrow_32 : smiley_32)));
-    icon.addPixmap(QPixmap::fromImage(Drawing(arrow ? arrow_16 : smiley_16)));
+    icon.addPixmap(QPixmap::fromImage(Drawing(pic, 32)));
+    icon.addPixmap(QPixmap::fromImage(Drawing(pic, 16)));
     return icon;
 }
 
-QPixmap SharpPicture(const QString &name, int size, qreal ratio)
+QPixmap SharpPicture(Pic pic, int size, qreal ratio)
 {
     // Pixel art grows by repeating pixels; QIcon would smooth it into a blur.
-    const QImage image(QStringLiteral(":/%1-%2.xpm").arg(name).arg(size));
+    const QImage image = Drawing(pic, size);
     const int pixels = qRound(size * ratio);
     QPixmap pixmap =
         QPixmap::fromImage(image.scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::FastTransformation));

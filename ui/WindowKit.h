@@ -27,12 +27,15 @@ constexpr QRect TwipRect(int left, int top, int width, int height)
 // nearest face where it is missing.
 QFont LabelFont(qreal points, bool bold);
 
-// One of the game's pictures, "arrow" or "smiley", with its 32- and 16-pixel images.
-QIcon Picture(const QString &name);
+// The game's two pictures, drawn in resources/ at 32 and 16 pixels.
+enum class Pic { Arrow, Smiley };
 
-// The image of a picture drawn size pixels square (32 or 16), ready for a
-// screen of the given device pixel ratio.
-QPixmap SharpPicture(const QString &name, int size, qreal ratio);
+// A picture as an icon, with both its images.
+QIcon Picture(Pic pic);
+
+// One image of a picture (size 32 or 16), ready for a screen of the given
+// device pixel ratio.
+QPixmap SharpPicture(Pic pic, int size, qreal ratio);
 
 void CentreOnScreen(QWidget *window);
 

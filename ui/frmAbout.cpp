@@ -29,12 +29,12 @@ QLabel *LeftLabel(QWidget *parent, const char *name, const QString &caption, QPo
 
 frmAbout::frmAbout(QWidget *parent)
     : FixedDialog(parent, QStringLiteral("About Torvix"), QSize(Px(3240), Px(2655)),
-                  Picture(QStringLiteral("arrow")))
+                  Picture(Pic::Arrow))
 {
     imgTorvix = new QLabel(this);
     imgTorvix->setObjectName(QStringLiteral("imgTorvix"));
     imgTorvix->setGeometry(TwipRect(600, 120, 480, 480));
-    imgTorvix->setPixmap(SharpPicture(QStringLiteral("arrow"), 32, devicePixelRatio()));
+    imgTorvix->setPixmap(SharpPicture(Pic::Arrow, 32, devicePixelRatio()));
 
     lblProgram = LeftLabel(this, "lblProgram", QStringLiteral("Torvix"), QPoint(Px(1320), Px(240)), 12);
     lblBy =

@@ -77,7 +77,7 @@ frmTorvix::frmTorvix(QWidget *parent)
     static const bool frameInstalled = (QAccessible::installFactory(FrameAccessible), true);
     Q_UNUSED(frameInstalled);
     setWindowTitle(QStringLiteral("Torvix"));
-    setWindowIcon(Picture(QStringLiteral("arrow")));
+    setWindowIcon(Picture(Pic::Arrow));
 
     client = new QWidget(this);
     client->setFixedSize(Px(4080), Px(5175));

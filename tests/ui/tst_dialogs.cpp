@@ -45,9 +45,11 @@ QString FontName(const QFont &font)
     return name;
 }
 
-QImage Image(const QString &resource)
+// A drawing in resources/, decoded by Qt's reader, which the game's own
+// decoder must match pixel for pixel.
+QImage Image(const QString &picture)
 {
-    return QImage(resource).convertToFormat(QImage::Format_ARGB32);
+    return QImage(QStringLiteral(PICTURES "/") + picture).convertToFormat(QImage::Format_ARGB32);
 }
 
 // Every label's caption, in the order the dialog made them.
@@ -117,9 +119,9 @@ private slots:
         QVERIFY(flags & Qt::WindowCloseButtonHint);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(dialog->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
-                 Image(":/" + icon + "-32.xpm"));
+                 Image(icon + "-32.xpm"));
         QCOMPARE(dialog->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
-                 Image(":/" + icon + "-16.xpm"));
+                 Image(icon + "-16.xpm"));
 
         for (const Built &want : controls) {
             auto *control = dialog->findChild<QWidget *>(want.name);
@@ -146,7 +148,7 @@ private slots:
         }
         if (auto *about = qobject_cast<frmAbout *>(dialog.get())) {
             QCOMPARE(about->imgTorvix->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
-                     Image(":/arrow-32.xpm"));
+                     Image("arrow-32.xpm"));
             QVERIFY(about->lblInfo->wordWrap());
             QVERIFY(about->lblInfo->heightForWidth(about->lblInfo->width()) <= about->lblInfo->height());
         }
