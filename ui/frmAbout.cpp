@@ -28,8 +28,7 @@ QLabel *LeftLabel(QWidget *parent, const char *name, const QString &caption, QPo
 } // namespace
 
 frmAbout::frmAbout(QWidget *parent)
-    : FixedDialog(parent, QStringLiteral("About Torvix"), QSize(Px(3240), Px(2655)),
-                  Picture(Pic::Arrow))
+    : FixedDialog(parent, QStringLiteral("About Torvix"), QSize(Px(3240), Px(2655)), Picture(Pic::Arrow))
 {
     imgTorvix = new QLabel(this);
     imgTorvix->setObjectName(QStringLiteral("imgTorvix"));

@@ -5,8 +5,7 @@
 #include <QPushButton>
 
 frmBest::frmBest(QWidget *parent)
-    : FixedDialog(parent, QStringLiteral("Best Time"), QSize(Px(3570), Px(1860)),
-                  Picture(Pic::Arrow))
+    : FixedDialog(parent, QStringLiteral("Best Time"), QSize(Px(3570), Px(1860)), Picture(Pic::Arrow))
 {
     lblTBT = CentredLabel(this, "lblTBT", QStringLiteral("The best time so far is"),
                           TwipRect(360, 120, 2895, 375), 12);

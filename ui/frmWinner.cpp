@@ -5,8 +5,7 @@
 #include <QPushButton>
 
 frmWinner::frmWinner(QWidget *parent)
-    : FixedDialog(parent, QStringLiteral("W I N N E R"), QSize(Px(4680), Px(2355)),
-                  Picture(Pic::Smiley))
+    : FixedDialog(parent, QStringLiteral("W I N N E R"), QSize(Px(4680), Px(2355)), Picture(Pic::Smiley))
 {
     lblWell =
         CentredLabel(this, "lblWell", QStringLiteral("Well done."), TwipRect(1560, 240, 1575, 495), 14.25);
