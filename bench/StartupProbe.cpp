@@ -59,14 +59,14 @@ struct Shown {
     std::exit(1);
 }
 
-Program ParseProgram(const std::string &spec, const std::string &dir)
+Program ParseProgram(const std::string &given, const std::string &dir)
 {
-    const auto eq = spec.find('=');
-    if (eq == std::string::npos || eq == 0 || eq + 1 == spec.size())
-        Fail("a program is given as NAME=COMMAND, not \"" + spec + "\"");
+    const auto eq = given.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == given.size())
+        Fail("a program is given as NAME=COMMAND, not \"" + given + "\"");
     Program p;
-    p.name = spec.substr(0, eq);
-    std::istringstream words(spec.substr(eq + 1));
+    p.name = given.substr(0, eq);
+    std::istringstream words(given.substr(eq + 1));
     for (std::string w; words >> w;)
         p.argv.push_back(w);
     p.dir = dir + "/" + p.name;

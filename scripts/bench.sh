@@ -10,15 +10,8 @@ runs=${1:-41}
 bash scripts/install-deps.sh bench
 rival=/usr/games/sgt-sixteen
 
-work=$(mktemp -d)
-xvfb_pid=''
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
+. scripts/xvfb-lib.sh
+x_session
 
 echo "Building in Release into build-bench/ ..."
 if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTORVIX_BENCH=ON &&
@@ -31,20 +24,6 @@ bin=$PWD/build-bench
 game=$bin/torvix
 bare=$bin/bench/bench_bare_window
 
-. scripts/xvfb-lib.sh
-# An X server of our own, started as the tests start theirs but with
-# -noreset: a server that resets whenever its last client leaves refuses new
-# connections for a moment, and the probes come and go many times.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for 20 test -s "$work/display"; then
-    echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
-    exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
 # Every program gets the same environment. With no session bus, Qt and GTK
 # would each fork a helper to start one; an address that answers nothing at
 # once keeps that out of all three start-ups alike.
