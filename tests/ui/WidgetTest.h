@@ -2,6 +2,7 @@
 // scripted random source, and a way to act inside a modal dialog's loop.
 #pragma once
 
+#include "frmTorvix.h"
 #include "modMove.h"
 
 #include <QApplication>
@@ -19,7 +20,12 @@
 // writes land nowhere else.
 class ScratchDir {
 public:
-    ScratchDir() { QDir::setCurrent(dir.path()); }
+    // best.dat holds bestDat to begin with, or is missing when it is null.
+    explicit ScratchDir(const QByteArray &bestDat = {})
+    {
+        QDir::setCurrent(dir.path());
+        SetBestDat(bestDat);
+    }
     QByteArray BestDat() const
     {
         QFile file(dir.filePath(QStringLiteral("best.dat")));
@@ -54,6 +60,20 @@ struct ScriptedRandom {
     ~ScriptedRandom()
     {
         modMove::SetRandomSource([] { return 0.0; });
+    }
+};
+
+// The main window as a player meets it, in a scratch directory of its own,
+// its shuffles drawn from a generator seeded with seed. Members are built in
+// this order, so best.dat is in place before the window loads it.
+struct OpenWindow {
+    ScratchDir scratch;
+    ScriptedRandom random;
+    frmTorvix window;
+
+    explicit OpenWindow(unsigned seed, const QByteArray &bestDat = {}) : scratch(bestDat), random(seed)
+    {
+        window.show();
     }
 };
 

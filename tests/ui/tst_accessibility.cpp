@@ -60,30 +60,22 @@ QString Spoken(int n, Colour colour)
 
 class TestAccessibility : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScratchDir> scratch;
-    std::unique_ptr<ScriptedRandom> random;
-    std::unique_ptr<frmTorvix> window;
+    std::unique_ptr<OpenWindow> open;
+    frmTorvix *window = nullptr;
 
 private slots:
     void init()
     {
-        scratch = std::make_unique<ScratchDir>();
-        random = std::make_unique<ScriptedRandom>(7);
-        window = std::make_unique<frmTorvix>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        open = std::make_unique<OpenWindow>(7);
+        window = &open->window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
     }
-    void cleanup()
-    {
-        window.reset();
-        random.reset();
-        scratch.reset();
-    }
+    void cleanup() { open.reset(); }
 
     // All 64 blocks are in the tree, each naming its place and colour.
     void board()
     {
-        const auto tree = Walk(window.get());
+        const auto tree = Walk(window);
         for (int n = 0; n < 64; ++n) {
             QVERIFY2(tree.contains(Block(n)), qPrintable(Block(n)));
             QCOMPARE(tree[Block(n)]->role(), QAccessible::Graphic);
@@ -115,7 +107,7 @@ private slots:
         const QString prefix = QStringList{"btnMoveU", "btnMoveD", "btnMoveL", "btnMoveR"}[bank];
         const auto button = [&](int i) { return QStringLiteral("%1(%2)").arg(prefix).arg(i); };
 
-        auto tree = Walk(window.get());
+        auto tree = Walk(window);
         for (int i = 0; i < 8; ++i) {
             QCOMPARE(Name(tree, button(i)), does.arg(i));
             QCOMPARE(tree[button(i)]->role(), QAccessible::Button);
@@ -137,7 +129,7 @@ private slots:
             return row == line ? row * 8 + (col + 7) % 8 : n;
         };
 
-        tree = Walk(window.get());
+        tree = Walk(window);
         QSignalSpy clicked(tree[button(line)]->object(), SIGNAL(clicked(bool)));
         QAccessibleActionInterface *press = tree[button(line)]->actionInterface();
         QVERIFY(press);
@@ -145,7 +137,7 @@ private slots:
         press->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(clicked.wait());
 
-        tree = Walk(window.get());
+        tree = Walk(window);
         for (int n = 0; n < 64; ++n) {
             const Colour now = before[std::size_t(from(n))];
             QCOMPARE(window->BlockColour(n), now);
@@ -171,7 +163,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(int, texts);
         std::unique_ptr<QWidget> dialog;
-        QWidget *shown = this->window.get();
+        QWidget *shown = this->window;
         if (window == QLatin1String("frmTorvix")) {
             QTest::mouseClick(this->window->btnShuffle, Qt::LeftButton);
         } else if (window == QLatin1String("frmWinner")) {

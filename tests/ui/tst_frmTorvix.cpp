@@ -55,9 +55,8 @@ QPoint BlockCentre(int n)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScratchDir> scratch;
-    std::unique_ptr<ScriptedRandom> random;
-    std::unique_ptr<frmTorvix> window;
+    std::unique_ptr<OpenWindow> open;
+    frmTorvix *window = nullptr;
 
     Board Blocks() const
     {
@@ -70,7 +69,7 @@ class TestMainWindow : public QObject {
     QImage Screen() const
     {
         QCoreApplication::processEvents();
-        const QPoint at = window->client->mapTo(window.get(), QPoint(0, 0));
+        const QPoint at = window->client->mapTo(window, QPoint(0, 0));
         return window->screen()->grabWindow(window->winId(), at.x(), at.y(), 272, 345).toImage();
     }
     // The blocks as painted, read at their centres.
@@ -98,18 +97,11 @@ class TestMainWindow : public QObject {
 private slots:
     void init()
     {
-        scratch = std::make_unique<ScratchDir>();
-        random = std::make_unique<ScriptedRandom>(2024);
-        window = std::make_unique<frmTorvix>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        open = std::make_unique<OpenWindow>(2024);
+        window = &open->window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
     }
-    void cleanup()
-    {
-        window.reset();
-        random.reset();
-        scratch.reset();
-    }
+    void cleanup() { open.reset(); }
 
     void frame()
     {
@@ -267,7 +259,7 @@ private slots:
         Activate();
         window->btnShuffle->setFocus();
         QCOMPARE(QApplication::focusWidget(), window->btnShuffle);
-        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QTest::keyClick(window, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window->btnShuffle); // the only button enabled in Idle
 
         Shuffle();
@@ -390,7 +382,7 @@ private slots:
         QCOMPARE(Blocks(), solved);
         QCOMPARE(Painted(), solved);
         QVERIFY(window->btnShuffle->isVisible());
-        QVERIFY(scratch->BestDat().isNull());
+        QVERIFY(open->scratch.BestDat().isNull());
     }
 
     // Seconds go on counting while the About box is open during a game.
@@ -417,7 +409,7 @@ private slots:
     void winByMouse()
     {
         Shuffle();
-        QCOMPARE(int(random->draws.size()), 400);
+        QCOMPARE(int(open->random.draws.size()), 400);
         QStringList winner;
         WhenModal([&](QDialog *dialog) {
             auto *won = qobject_cast<frmWinner *>(dialog);
@@ -431,8 +423,8 @@ private slots:
         // Undo the shuffle's spins from the last to the first.
         const Bank undo[4] = {Bank::Down, Bank::Up, Bank::Right, Bank::Left};
         for (int n = 199; n >= 0; --n) {
-            const auto mode = static_cast<std::size_t>(random->draws[std::size_t(2 * n)] * 4);
-            const int line = static_cast<int>(random->draws[std::size_t(2 * n + 1)] * 8);
+            const auto mode = static_cast<std::size_t>(open->random.draws[std::size_t(2 * n)] * 4);
+            const int line = static_cast<int>(open->random.draws[std::size_t(2 * n + 1)] * 8);
             QVERIFY(!window->btnShuffle->isVisible());
             QTest::mouseClick(MoveButton(undo[mode], line), Qt::LeftButton);
         }
@@ -442,14 +434,14 @@ private slots:
                               "You have achived the best time so far"}));
         QVERIFY(window->btnShuffle->isVisible());
         QVERIFY(!window->btnMoveL[0]->isEnabled());
-        QCOMPARE(scratch->BestDat(), " " + time.toLatin1() + " \r\n");
+        QCOMPARE(open->scratch.BestDat(), " " + time.toLatin1() + " \r\n");
     }
 
 private:
     void Activate()
     {
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
 };
 

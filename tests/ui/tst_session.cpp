@@ -68,9 +68,8 @@ QString LabelText(const QDialog *dialog, const char *name)
 class TestSession : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ScratchDir> scratch;
-    std::unique_ptr<ScriptedRandom> random;
-    std::unique_ptr<frmTorvix> window;
+    std::unique_ptr<OpenWindow> open;
+    frmTorvix *window = nullptr;
     int best = 0; // what the game should hold as its best time
     qsizetype topLevelAtStart = 0;
     int shown = 0, destroyed = 0;
@@ -106,7 +105,7 @@ class TestSession : public QObject {
         QCOMPARE(seen->which, QLatin1String(which));
         QCOMPARE(seen->faults, QStringList());
         QVERIFY(seen->closed);
-        QCOMPARE(LeftoverDialogs(window.get()).join(u", "), QString());
+        QCOMPARE(LeftoverDialogs(window).join(u", "), QString());
         QCOMPARE(destroyed, shown);
     }
 
@@ -137,8 +136,8 @@ class TestSession : public QObject {
         const auto undoAll = [&] {
             for (int spin = 199; spin >= 0 && !window->btnShuffle->isVisible(); --spin) {
                 const std::size_t at = firstDraw + std::size_t(2 * spin);
-                const auto mode = static_cast<std::size_t>(random->draws[at] * 4);
-                const auto line = static_cast<std::size_t>(random->draws[at + 1] * 8);
+                const auto mode = static_cast<std::size_t>(open->random.draws[at] * 4);
+                const auto line = static_cast<std::size_t>(open->random.draws[at + 1] * 8);
                 QTest::mouseClick((*undo[mode])[line], Qt::LeftButton);
             }
         };
@@ -176,21 +175,13 @@ class TestSession : public QObject {
 private slots:
     void init()
     {
-        scratch = std::make_unique<ScratchDir>();
-        scratch->SetBestDat(" 250 \r\n");
+        open = std::make_unique<OpenWindow>(7, " 250 \r\n");
+        window = &open->window;
         best = 250;
-        random = std::make_unique<ScriptedRandom>(7);
-        window = std::make_unique<frmTorvix>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         topLevelAtStart = QApplication::topLevelWidgets().size();
     }
-    void cleanup()
-    {
-        window.reset();
-        random.reset();
-        scratch.reset();
-    }
+    void cleanup() { open.reset(); }
 
     // Two games in three are won, by OK and by the title bar in turn; the
     // third is given up. Around them, "&Show Best Time" and "&About" are
@@ -201,7 +192,7 @@ private slots:
     {
         int won = 0;
         for (int game = 0; game < Games; ++game) {
-            const std::size_t firstDraw = random->draws.size();
+            const std::size_t firstDraw = open->random.draws.size();
             QTest::mouseClick(window->btnShuffle, Qt::LeftButton);
             QVERIFY(!window->btnShuffle->isVisible());
             MenuDialog();
@@ -235,10 +226,10 @@ private slots:
         QCOMPARE(destroyed, Showings);
         QCOMPARE(shownByClass.value("frmWinner"), won);
         QVERIFY(shownByClass.value("frmBest") > 0 && shownByClass.value("frmAbout") > 0);
-        QCOMPARE(LeftoverDialogs(window.get()).join(u", "), QString());
+        QCOMPARE(LeftoverDialogs(window).join(u", "), QString());
         QCOMPARE(QApplication::topLevelWidgets().size(), topLevelAtStart);
         QVERIFY(best < 9999);
-        QCOMPARE(scratch->BestDat(), QStringLiteral(" %1 \r\n").arg(best).toLatin1());
+        QCOMPARE(open->scratch.BestDat(), QStringLiteral(" %1 \r\n").arg(best).toLatin1());
     }
 };
 
