@@ -183,8 +183,8 @@ int main(int argc, char *argv[])
 
     // SHUFFLE: a warm-up, a counted pass, then the timed runs, each followed
     // by an untimed Give Up to be back in Idle.
-    // The first SHUFFLE of a run also loads the labels' font and draws its
-    // first glyphs, which the window did not need while every label was hidden.
+    // The first SHUFFLE of a run is the first to show the labels; their font
+    // has loaded after the window's first paint, as it does for a player.
     const Timing first = TimedClick(window, window.btnShuffle);
     giveUp();
     for (int i = 1; i < 20; ++i) {
@@ -233,7 +233,7 @@ int main(int argc, char *argv[])
                 "and the main thread's processor time (CLOCK_THREAD_CPUTIME_ID), which leaves out preemption\n\n");
     Report("player's spin", "spin", spinTimes, spinPaints, countedSpins);
     Report("SHUFFLE", "shuffle", shuffleTimes, shufflePaints, countedShuffles);
-    std::printf("  %-14s the first of the run, which also loads the labels' font: wall %.1f µs, cpu %.1f µs\n", "",
+    std::printf("  %-14s the first of the run, the labels' first showing: wall %.1f µs, cpu %.1f µs\n", "",
                 first.wall, first.cpu);
     AddToSummary("click:first-shuffle:wall", first.wall);
     AddToSummary("click:first-shuffle:cpu", first.cpu);
