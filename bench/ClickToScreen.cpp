@@ -14,6 +14,7 @@
 //
 // Where the variable TORVIX_BENCH_SUMMARY names a file, the key figures are
 // added to it as "key value" lines, for the benchmark script's closing table.
+#include "BenchStats.h"
 #include "Shape.h"
 #include "frmTorvix.h"
 #include "modMove.h"
@@ -107,26 +108,6 @@ protected:
     }
 };
 
-struct Summary {
-    double median, p99, max;
-};
-
-Summary Summarise(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v[std::min(n - 1, n * 99 / 100)], v.back()};
-}
-
-void AddToSummary(const char *key, double value)
-{
-    if (const char *path = std::getenv("TORVIX_BENCH_SUMMARY"))
-        if (FILE *f = std::fopen(path, "a")) {
-            std::fprintf(f, "%s %.6f\n", key, value);
-            std::fclose(f);
-        }
-}
-
 void Report(const char *what, const char *key, const std::vector<Timing> &times, const PaintCounter &paints,
             int countedRuns)
 {
@@ -141,9 +122,9 @@ void Report(const char *what, const char *key, const std::vector<Timing> &times,
     std::printf("  %-14s %5s       cpu:  median %6.1f µs  p99 %6.1f µs  max %7.1f µs\n", "", "", c.median, c.p99,
                 c.max);
     const std::string k = std::string("click:") + key;
-    AddToSummary((k + ":median").c_str(), w.median);
-    AddToSummary((k + ":max-wall").c_str(), w.max);
-    AddToSummary((k + ":max-cpu").c_str(), c.max);
+    AddToSummary(k + ":median", w.median);
+    AddToSummary(k + ":max-wall", w.max);
+    AddToSummary(k + ":max-cpu", c.max);
     std::printf("  %-14s repaints a click: %.1f blocks, %.1f buttons, %.1f other widgets", "",
                 double(paints.blocks) / countedRuns, double(paints.buttons) / countedRuns,
                 double(paints.others) / countedRuns);
@@ -202,8 +183,8 @@ int main(int argc, char *argv[])
 
     // SHUFFLE: a warm-up, a counted pass, then the timed runs, each followed
     // by an untimed Give Up to be back in Idle.
-    // The first SHUFFLE of a run also loads the labels' font and draws its
-    // first glyphs, which the window did not need while every label was hidden.
+    // The first SHUFFLE of a run is the first to show the labels; their font
+    // has loaded after the window's first paint, as it does for a player.
     const Timing first = TimedClick(window, window.btnShuffle);
     giveUp();
     for (int i = 1; i < 20; ++i) {
@@ -252,7 +233,7 @@ int main(int argc, char *argv[])
                 "and the main thread's processor time (CLOCK_THREAD_CPUTIME_ID), which leaves out preemption\n\n");
     Report("player's spin", "spin", spinTimes, spinPaints, countedSpins);
     Report("SHUFFLE", "shuffle", shuffleTimes, shufflePaints, countedShuffles);
-    std::printf("  %-14s the first of the run, which also loads the labels' font: wall %.1f µs, cpu %.1f µs\n", "",
+    std::printf("  %-14s the first of the run, the labels' first showing: wall %.1f µs, cpu %.1f µs\n", "",
                 first.wall, first.cpu);
     AddToSummary("click:first-shuffle:wall", first.wall);
     AddToSummary("click:first-shuffle:cpu", first.cpu);

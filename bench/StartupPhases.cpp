@@ -11,6 +11,7 @@
 // which a busy machine does not stretch. Where the variable
 // TORVIX_BENCH_SUMMARY names a file, the ratio of the two processor times is
 // added to it as a "key value" line, for the benchmark script's closing table.
+#include "BenchStats.h"
 #include "frmTorvix.h"
 
 #include <QApplication>
@@ -127,22 +128,6 @@ std::vector<Step> Run(const char *self, bool game)
         }
     }
     return steps;
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void AddToSummary(const char *key, double value)
-{
-    if (const char *path = std::getenv("TORVIX_BENCH_SUMMARY"))
-        if (FILE *f = std::fopen(path, "a")) {
-            std::fprintf(f, "%s %.6f\n", key, value);
-            std::fclose(f);
-        }
 }
 
 // Prints the median of each step, on the wall clock and in processor time,

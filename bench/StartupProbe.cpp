@@ -13,6 +13,8 @@
 // which a menu bar above the client area does not shift. Where the variable
 // TORVIX_BENCH_SUMMARY names a file, the key figures are added to it as
 // "key value" lines, for the benchmark script's closing table.
+#include "BenchStats.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -75,15 +77,6 @@ Program ParseProgram(const std::string &given, const std::string &dir)
     if (access(p.argv[0].c_str(), X_OK) != 0)
         Fail(p.name + ": " + p.argv[0] + " is not an executable file");
     return p;
-}
-
-void AddToSummary(const std::string &key, double value)
-{
-    if (const char *path = std::getenv("TORVIX_BENCH_SUMMARY"))
-        if (FILE *f = std::fopen(path, "a")) {
-            std::fprintf(f, "%s %.6f\n", key.c_str(), value);
-            std::fclose(f);
-        }
 }
 
 std::string ReadFile(const std::string &path)
@@ -267,13 +260,6 @@ Memory ReadMemory(pid_t pid)
     const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
     const auto mib = [&](const char *key) { return double(StatusField(status, key)) / 1024.0; };
     return {mib("VmHWM"), mib("RssAnon"), mib("RssFile"), mib("RssShmem")};
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 int Startup(Display *dpy, int runs, int warmups, const std::vector<Program> &programs)

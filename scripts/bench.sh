@@ -75,7 +75,7 @@ END {
             sprintf("%.2f / %.2f / %.2f ms", m / 1000, s / 1000, w / 1000), judge(m < limit && s < limit))
     }
     s = figure("click:first-shuffle:cpu"); w = figure("click:first-shuffle:wall")
-    row("  the first SHUFFLE of a run, font loading and all", s, sprintf("%.2f / %.2f ms", s / 1000, w / 1000),
+    row("  the first SHUFFLE of a run, labels shown first", s, sprintf("%.2f / %.2f ms", s / 1000, w / 1000),
         judge(s < 2000))
     print "  (click figures: median / maximum in processor time / maximum on the wall clock;"
     print "   the first SHUFFLE: processor time / wall clock)"

@@ -8,13 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <cstdio>
-#include <cstring>
-
-// The drawings are compiled in, as an XPM file is C. Read from memory an XPM
-// is parsed at once; read as a file, it first went through QImageReader's
-// search for its format, which made the main window's icon a sixth of what
-// the game adds to start-up.
+// The drawings are compiled in, as an XPM file is C.
 #include "arrow-16.xpm"
 #include "arrow-32.xpm"
 #include "smiley-16.xpm"
@@ -22,38 +16,11 @@
 
 namespace {
 
-// The game's drawings use one character a pixel and colours written #RRGGBB
-// or None, so a table of 256 colours decodes them; Qt's general XPM reader
-// looked each pixel up in a map, which cost more than the rest of the window
-// icon. A drawing in any other form still goes through Qt's reader.
-QImage Drawing(const char *const *xpm)
-{
-    int width = 0, height = 0, colours = 0, perPixel = 0;
-    if (std::sscanf(xpm[0], "%d %d %d %d", &width, &height, &colours, &perPixel) != 4 || perPixel != 1)
-        return QImage(xpm);
-    QRgb table[256] = {}; // None stays transparent
-    for (int i = 1; i <= colours; ++i) {
-        unsigned rgb = 0;
-        if (std::sscanf(xpm[i] + 1, " c #%6x", &rgb) == 1)
-            table[static_cast<unsigned char>(xpm[i][0])] = 0xFF000000u | rgb;
-        else if (std::strcmp(xpm[i] + 1, " c None") != 0)
-            return QImage(xpm);
-    }
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        const char *pixels = xpm[1 + colours + y];
-        for (int x = 0; x < width; ++x)
-            row[x] = table[static_cast<unsigned char>(pixels[x])];
-    }
-    return image;
-}
-
 QImage Drawing(Pic pic, int size)
 {
     if (pic == Pic::Arrow)
-        return Drawing(size == 16 ? arrow_16 : arrow_32);
-    return Drawing(size == 16 ? smiley_16 : smiley_32);
+        return QImage(size == 16 ? arrow_16 : arrow_32);
+    return QImage(size == 16 ? smiley_16 : smiley_32);
 }
 
 } // namespace

@@ -49,6 +49,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The window as it reads from the top: the board, the buttons round it,
+    // the strip below it, then the menu bar above it all.
+    void AddBoard();
+    void AddMoveButtons();
+    void AddShuffleAndLabels();
+    void OrderFocus();
+    void AddMenus();
+
     void Form_Load();
     void btnShuffle_Click();
     void btnMoveU_Click(int Index);

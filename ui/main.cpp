@@ -7,8 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     frmTorvix window;
-    // The arrow is the program's icon too; sharing the window's copy spares
-    // reading the pictures twice at start-up.
+    // The arrow is the program's icon too.
     app.setWindowIcon(window.windowIcon());
     window.show();
     return app.exec();

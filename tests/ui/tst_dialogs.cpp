@@ -45,8 +45,8 @@ QString FontName(const QFont &font)
     return name;
 }
 
-// A drawing in resources/, decoded by Qt's reader, which the game's own
-// decoder must match pixel for pixel.
+// A drawing in resources/, read from its file: each window must show the
+// right one at the right size.
 QImage Image(const QString &picture)
 {
     return QImage(QStringLiteral(PICTURES "/") + picture).convertToFormat(QImage::Format_ARGB32);
