@@ -131,15 +131,10 @@ class TestSession : public QObject {
     // one does if none before it did, and frmWinner must report its time.
     void Win(std::size_t firstDraw, Close how)
     {
-        const std::array<QPushButton *, 8> *undo[4] = {&window->btnMoveD, &window->btnMoveU,
-                                                       &window->btnMoveR, &window->btnMoveL};
         const auto undoAll = [&] {
-            for (int spin = 199; spin >= 0 && !window->btnShuffle->isVisible(); --spin) {
-                const std::size_t at = firstDraw + std::size_t(2 * spin);
-                const auto mode = static_cast<std::size_t>(open->random.draws[at] * 4);
-                const auto line = static_cast<std::size_t>(open->random.draws[at + 1] * 8);
-                QTest::mouseClick((*undo[mode])[line], Qt::LeftButton);
-            }
+            const auto spins = ShuffledSpins(open->random.draws, firstDraw);
+            for (auto spin = spins.rbegin(); spin != spins.rend() && !window->btnShuffle->isVisible(); ++spin)
+                QTest::mouseClick(MoveButton(*window, Opposite(spin->first), spin->second), Qt::LeftButton);
         };
         Showing(undoAll, "frmWinner", how, [this](QDialog *dialog) {
             const int time = modMove::TimeValue;
