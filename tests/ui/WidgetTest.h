@@ -1,6 +1,6 @@
 // What the widget tests share: a scratch working directory for best.dat, a
-// scripted random source, the blocks and the move buttons, and a way to act inside a
-// modal dialog's loop.
+// scripted random source, the main window opened afresh for each test, its
+// blocks and move buttons, and a way to act inside a modal dialog's loop.
 #pragma once
 
 #include "GameFixture.h"
@@ -14,10 +14,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <random>
 
 // Moves into a fresh directory, so best.dat starts missing and the game's
@@ -77,6 +79,22 @@ struct OpenWindow {
     explicit OpenWindow(unsigned seed, const QByteArray &bestDat = {}) : scratch(bestDat), random(seed)
     {
         window.show();
+    }
+};
+
+// The base of a test object whose init() opens a fresh main window with
+// Open, and whose cleanup() closes it with open.reset().
+class WindowTest : public QObject {
+protected:
+    std::unique_ptr<OpenWindow> open;
+    frmTorvix *window = nullptr;
+
+    void Open(unsigned seed, const QByteArray &bestDat = {})
+    {
+        open.reset();
+        open = std::make_unique<OpenWindow>(seed, bestDat);
+        window = &open->window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 };
 

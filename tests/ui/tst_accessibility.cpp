@@ -56,18 +56,11 @@ QString Spoken(int n, Colour colour)
 
 } // namespace
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public WindowTest {
     Q_OBJECT
-    std::unique_ptr<OpenWindow> open;
-    frmTorvix *window = nullptr;
 
 private slots:
-    void init()
-    {
-        open = std::make_unique<OpenWindow>(7);
-        window = &open->window;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
+    void init() { Open(7); }
     void cleanup() { open.reset(); }
 
     // All 64 blocks are in the tree, each naming its place and colour.

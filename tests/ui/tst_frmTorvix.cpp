@@ -36,10 +36,8 @@ QPoint BlockCentre(int n)
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTest {
     Q_OBJECT
-    std::unique_ptr<OpenWindow> open;
-    frmTorvix *window = nullptr;
 
     // The client area as it stands on screen once pending repaints are done.
     QImage Screen() const
@@ -60,12 +58,7 @@ class TestMainWindow : public QObject {
     void Shuffle() { QTest::mouseClick(window->btnShuffle, Qt::LeftButton); }
 
 private slots:
-    void init()
-    {
-        open = std::make_unique<OpenWindow>(2024);
-        window = &open->window;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
+    void init() { Open(2024); }
     void cleanup() { open.reset(); }
 
     void frame()

@@ -65,11 +65,9 @@ QString LabelText(const QDialog *dialog, const char *name)
 
 } // namespace
 
-class TestSession : public QObject {
+class TestSession : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<OpenWindow> open;
-    frmTorvix *window = nullptr;
     int best = 0; // what the game should hold as its best time
     qsizetype topLevelAtStart = 0;
     int shown = 0, destroyed = 0;
@@ -170,10 +168,8 @@ class TestSession : public QObject {
 private slots:
     void init()
     {
-        open = std::make_unique<OpenWindow>(7, " 250 \r\n");
-        window = &open->window;
+        Open(7, " 250 \r\n");
         best = 250;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         topLevelAtStart = QApplication::topLevelWidgets().size();
     }
     void cleanup() { open.reset(); }
