@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -140,3 +141,11 @@ public:
         return it == captions.end() ? std::string() : it->second;
     }
 };
+
+// A fresh fake window in place of the last one, attached to modMove as it
+// stands at start-up: what each unit test does before each test function.
+inline void InstallFresh(std::unique_ptr<FakeWindow> &window)
+{
+    window = std::make_unique<FakeWindow>();
+    ResetModMove(window.get());
+}

@@ -103,7 +103,7 @@ Q_DECLARE_METATYPE(Shape)
 
 class TestBestFaults : public QObject {
     Q_OBJECT
-    FakeWindow *window = nullptr;
+    std::unique_ptr<FakeWindow> window;
     QTemporaryDir scratch;
 
     void VerifyPlaying()
@@ -146,17 +146,11 @@ private slots:
         QVERIFY(QDir::setCurrent(scratch.path()));
         QVERIFY(QDir(scratch.path()).removeRecursively() && QDir().mkpath(scratch.path()));
         QVERIFY(QDir::setCurrent(scratch.path()));
-        delete window;
-        window = new FakeWindow;
-        ResetModMove(window);
+        InstallFresh(window);
         UseScriptedDraws();
     }
 
-    void cleanupTestCase()
-    {
-        QDir::setCurrent(QDir::tempPath());
-        delete window;
-    }
+    void cleanupTestCase() { QDir::setCurrent(QDir::tempPath()); }
 
     void badFiles_data()
     {

@@ -21,7 +21,7 @@ QByteArray FileBytes(const char *name = "best.dat")
 
 class TestGameFlow : public QObject {
     Q_OBJECT
-    FakeWindow *window = nullptr;
+    std::unique_ptr<FakeWindow> window;
     QTemporaryDir scratch;
 
     void VerifySolvedBlocks()
@@ -50,15 +50,11 @@ private slots:
 
     void init()
     {
-        delete window;
-        window = new FakeWindow;
-        ResetModMove(window);
+        InstallFresh(window);
         UseScriptedDraws();
         modMove::BestValue = BestTime::NoBest;
         QFile::remove("best.dat");
     }
-
-    void cleanupTestCase() { delete window; }
 
     // The shuffle runs inside one click, so the player sees only where it
     // leaves the window, not the order of its steps.

@@ -20,7 +20,7 @@ constexpr long PlayerSpins = 1'000'000;
 class TestSoak : public QObject {
     Q_OBJECT
     QTemporaryDir scratch;
-    FakeWindow *window = nullptr;
+    std::unique_ptr<FakeWindow> window;
     std::mt19937 random{20261212};
     std::vector<double> draws; // the shuffle's draws, kept to undo it
     long spins = 0;
@@ -80,19 +80,12 @@ private slots:
     {
         QVERIFY(scratch.isValid());
         QVERIFY(QDir::setCurrent(scratch.path())); // each win saves best.dat
-        window = new FakeWindow;
-        ResetModMove(window);
+        InstallFresh(window);
         modMove::SetRandomSource([this] {
             draws.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(random));
             return draws.back();
         });
         modMove::BestValue = 9999;
-    }
-
-    void cleanupTestCase()
-    {
-        ResetModMove();
-        delete window;
     }
 
     // Each game is a shuffle and a random run of spins, then either Give Up

@@ -25,7 +25,7 @@ void SetSolvedGrid()
 
 class TestSpins : public QObject {
     Q_OBJECT
-    FakeWindow *window = nullptr;
+    std::unique_ptr<FakeWindow> window;
 
     Board Now() const { return {Grid, window->blocks}; }
 
@@ -39,13 +39,7 @@ class TestSpins : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        delete window;
-        window = new FakeWindow;
-        ResetModMove(window);
-    }
-    void cleanupTestCase() { delete window; }
+    void init() { InstallFresh(window); }
 
     void solvedLayout()
     {
