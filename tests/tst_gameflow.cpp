@@ -127,6 +127,20 @@ private slots:
         }
     }
 
+    // A test hands in its own draws; an empty source puts the built-in
+    // generator back, which the fixture's reset relies on. Draws of 0.0
+    // alone would spin column 0 up 200 times and leave the board solved.
+    void emptySourcePutsTheBuiltInBack()
+    {
+        modMove::SetRandomSource([] { return 0.0; });
+        modMove::SetRandomSource({});
+        modMove::SeedRandom();
+        modMove::Shuffle();
+        modMove::CheckBlocks();
+        QVERIFY(!modMove::Solved);
+        window->VerifyInStep();
+    }
+
     void tickCountsAndStopsAtTheTop()
     {
         modMove::Tick();

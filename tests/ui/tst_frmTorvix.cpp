@@ -369,11 +369,13 @@ private slots:
         Shuffle();
         QCOMPARE(int(open->random.draws.size()), 400);
         QStringList winner;
+        QByteArray savedAtWin;
         WhenModal([&](QDialog *dialog) {
             auto *won = qobject_cast<frmWinner *>(dialog);
             QVERIFY(won);
             winner << won->windowTitle() << won->lblWell->text() << won->lblComplete->text()
                    << won->lblBestTime->text();
+            savedAtWin = open->scratch.BestDat(); // the best is kept before the player reads it
             QVERIFY(!window->tmrSeconds->isActive());
             QVERIFY(!window->btnShuffle->isVisible()); // still the Playing layout
             QTest::mouseClick(won->btnOKWin, Qt::LeftButton);
@@ -391,6 +393,7 @@ private slots:
         QVERIFY(window->btnShuffle->isVisible());
         QVERIFY(!window->btnMoveL[0]->isEnabled());
         QCOMPARE(open->scratch.BestDat(), " " + time.toLatin1() + " \r\n");
+        QCOMPARE(savedAtWin, open->scratch.BestDat());
     }
 
 private:
