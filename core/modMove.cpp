@@ -15,7 +15,11 @@ namespace {
 GameWindow *Window = nullptr;
 
 std::mt19937 Generator;
-std::function<double()> Draw = [] { return std::uniform_real_distribution<double>(0.0, 1.0)(Generator); };
+double BuiltInDraw()
+{
+    return std::uniform_real_distribution<double>(0.0, 1.0)(Generator);
+}
+std::function<double()> Draw = BuiltInDraw;
 
 constexpr int ShuffleSpins = 200;
 
@@ -44,7 +48,7 @@ std::int16_t SolvedCode(int row, int col)
 
 Colour SolvedColour(int row, int col)
 {
-    return CodeColour[static_cast<std::size_t>(SolvedCode(row, col))];
+    return CodeColour[SolvedCode(row, col)];
 }
 
 void Attach(GameWindow *window)
@@ -60,17 +64,17 @@ void SeedRandom()
 
 void SetRandomSource(std::function<double()> draw)
 {
-    Draw = std::move(draw);
+    Draw = draw ? std::move(draw) : BuiltInDraw;
 }
 
 void MoveLeft()
 {
-    auto &row = Grid[static_cast<std::size_t>(LineIndex)];
+    auto &row = Grid[LineIndex];
     const int first = LineIndex * 8;
     SavedCode = row[0];
     SavedColour = Window->BlockColour(first);
     for (int i = 0; i <= 6; ++i) {
-        row[static_cast<std::size_t>(i)] = row[static_cast<std::size_t>(i + 1)];
+        row[i] = row[i + 1];
         CarryColour(first + i, first + i + 1);
     }
     row[7] = SavedCode;
@@ -79,12 +83,12 @@ void MoveLeft()
 
 void MoveRight()
 {
-    auto &row = Grid[static_cast<std::size_t>(LineIndex)];
+    auto &row = Grid[LineIndex];
     const int first = LineIndex * 8;
     SavedCode = row[7];
     SavedColour = Window->BlockColour(first + 7);
     for (int i = 7; i >= 1; --i) {
-        row[static_cast<std::size_t>(i)] = row[static_cast<std::size_t>(i - 1)];
+        row[i] = row[i - 1];
         CarryColour(first + i, first + i - 1);
     }
     row[0] = SavedCode;
@@ -93,11 +97,11 @@ void MoveRight()
 
 void MoveUp()
 {
-    const auto c = static_cast<std::size_t>(LineIndex);
+    const int c = LineIndex;
     SavedCode = Grid[0][c];
     SavedColour = Window->BlockColour(LineIndex);
     for (int i = 0; i <= 6; ++i) {
-        Grid[static_cast<std::size_t>(i)][c] = Grid[static_cast<std::size_t>(i + 1)][c];
+        Grid[i][c] = Grid[i + 1][c];
         CarryColour(LineIndex + 8 * i, LineIndex + 8 * (i + 1));
     }
     Grid[7][c] = SavedCode;
@@ -106,11 +110,11 @@ void MoveUp()
 
 void MoveDown()
 {
-    const auto c = static_cast<std::size_t>(LineIndex);
+    const int c = LineIndex;
     SavedCode = Grid[7][c];
     SavedColour = Window->BlockColour(LineIndex + 56);
     for (int i = 7; i >= 1; --i) {
-        Grid[static_cast<std::size_t>(i)][c] = Grid[static_cast<std::size_t>(i - 1)][c];
+        Grid[i][c] = Grid[i - 1][c];
         CarryColour(LineIndex + 8 * i, LineIndex + 8 * (i - 1));
     }
     Grid[0][c] = SavedCode;
@@ -122,7 +126,7 @@ void CheckBlocks()
     Solved = true;
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
-            if (Grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] != SolvedCode(row, col))
+            if (Grid[row][col] != SolvedCode(row, col))
                 Solved = false;
 }
 
@@ -132,7 +136,7 @@ void Shuffle()
     // only the codes need resetting.
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)
-            Grid[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)] = SolvedCode(row, col);
+            Grid[row][col] = SolvedCode(row, col);
 
     Window->SetVisible({Ctl::btnShuffle}, false);
     Window->SetEnabled({Ctl::mnuBestReset}, false);

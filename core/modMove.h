@@ -32,7 +32,8 @@ Colour SolvedColour(int row, int col);
 void Attach(GameWindow *window);
 
 // The random source, uniform over [0, 1). SeedRandom seeds the built-in one
-// from the clock; a test may hand in its own draws instead.
+// from the clock; a test may hand in its own draws instead, and an empty
+// source puts the built-in one back.
 void SeedRandom();
 void SetRandomSource(std::function<double()> draw);
 

@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the game in an X server of their own (the
 # end-to-end, high-density and screen-reader tests, and the screenshot):
-# starting Xvfb and the game, waiting on them, and stopping both on any exit.
+# starting Xvfb and the game, waiting on them, stopping both on any exit, and
+# the board after one spin.
 
 xvfb_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
@@ -93,3 +94,23 @@ fail() {
 window_id() { xdotool search --onlyvisible --name "$1" | head -n1; }
 shown() { [ -n "$(window_id "$1")" ]; }
 not() { ! "$@"; }
+
+# The board after one spin: spun BANK LINE CELL... with BANK one of U D L R
+# and the 64 cells row by row; prints the 64 cells after the spin. Left and
+# up take from the next cell, right and down from the one before, wrapping
+# round at the ends, as in the C++ tests' tests/Spin.h.
+spun() {
+    local bank=$1 line=$2 k next
+    shift 2
+    local -a b=("$@") o=("$@")
+    for k in $(seq 0 7); do
+        next=$(((k + 1) % 8))
+        case $bank in
+        L) o[line * 8 + k]=${b[line * 8 + next]} ;;
+        R) o[line * 8 + next]=${b[line * 8 + k]} ;;
+        U) o[k * 8 + line]=${b[next * 8 + line]} ;;
+        D) o[next * 8 + line]=${b[k * 8 + line]} ;;
+        esac
+    done
+    echo "${o[*]}"
+}

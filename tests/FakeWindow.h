@@ -2,13 +2,16 @@
 // every control, and logs each change in the order the game made it.
 #pragma once
 
+#include "GameFixture.h"
 #include "GameWindow.h"
 #include "modMove.h"
 
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +25,8 @@ public:
     std::vector<std::string> log; // every change but block colours
     std::vector<std::pair<std::string, std::string>> winners;
     std::vector<std::string> bests;
-    std::vector<Colour> blocksAtWin; // the board as it stood when frmWinner showed
+    std::vector<Colour> blocksAtWin;       // the board as it stood when frmWinner showed
+    std::function<void()> whenWinnerShows; // a look at the game as the player sees frmWinner
 
     // The window as it stands at start-up, in Idle with the solved board.
     FakeWindow()
@@ -77,6 +81,8 @@ public:
         winners.emplace_back(complete, bestTime);
         blocksAtWin.assign(blocks.begin(), blocks.end());
         log.push_back("show frmWinner");
+        if (whenWinnerShows)
+            whenWinnerShows();
     }
     void ShowBest(const std::string &show) override
     {
@@ -89,6 +95,12 @@ public:
     // The controls of the Idle or the Playing state, and the timer.
     void VerifyState(bool playing) const
     {
+        VerifyLayout(playing);
+        QCOMPARE(timerRunning, playing);
+    }
+    // The controls of the Idle or the Playing state, whatever the timer does.
+    void VerifyLayout(bool playing) const
+    {
         QCOMPARE(Visible(Ctl::btnShuffle), !playing);
         for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
             QCOMPARE(Visible(c), playing);
@@ -97,7 +109,6 @@ public:
                 QCOMPARE(Enabled(bank, i), playing);
         QCOMPARE(Enabled(Ctl::mnuGameGive), playing);
         QCOMPARE(Enabled(Ctl::mnuBestReset), !playing);
-        QCOMPARE(timerRunning, playing);
     }
 
     // Every block shows the colour of its cell's code, and each colour
@@ -115,9 +126,26 @@ public:
             QCOMPARE(c, 16);
     }
 
+    // A player's click on a move button, which must be enabled: the spin,
+    // then the solved check and, when it is solved, the win.
+    void Click(Bank bank, int line)
+    {
+        QVERIFY(Enabled(Ctl(int(Ctl::btnMoveU) + int(bank)), line));
+        SpinLine(bank, line);
+        modMove::PlayerSpinDone();
+    }
+
     std::string Caption(Ctl c) const
     {
         const auto it = captions.find({c, 0});
         return it == captions.end() ? std::string() : it->second;
     }
 };
+
+// A fresh fake window in place of the last one, attached to modMove as it
+// stands at start-up: what each unit test does before each test function.
+inline void InstallFresh(std::unique_ptr<FakeWindow> &window)
+{
+    window = std::make_unique<FakeWindow>();
+    ResetModMove(window.get());
+}

@@ -12,7 +12,6 @@
 #include <QtTest>
 
 #include <csignal>
-#include <deque>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -36,13 +35,12 @@ enum class Shape {
 
 // The shuffle the table's games start with: row 0 seven places left and row
 // 1 one place left, undone by one spin of each.
-std::deque<double> Draws;
-
 void ScriptShuffle()
 {
-    Draws.clear();
+    std::vector<std::pair<int, int>> spins;
     for (int n = 0; n < 200; ++n)
-        Draws.insert(Draws.end(), {2.5 / 4, (n < 7 ? 0.5 : 1.5) / 8}); // left, row 0 or 1
+        spins.push_back({int(Bank::Left), n < 7 ? 0 : 1});
+    ScriptSpins(spins);
 }
 
 // What the test's working directory holds: files byte for byte, links by
@@ -105,16 +103,8 @@ Q_DECLARE_METATYPE(Shape)
 
 class TestBestFaults : public QObject {
     Q_OBJECT
-    FakeWindow *window = nullptr;
+    std::unique_ptr<FakeWindow> window;
     QTemporaryDir scratch;
-
-    void Click(Ctl bank, int index)
-    {
-        QVERIFY(window->Enabled(bank, index));
-        modMove::LineIndex = static_cast<std::int16_t>(index);
-        bank == Ctl::btnMoveL ? modMove::MoveLeft() : modMove::MoveRight();
-        modMove::PlayerSpinDone();
-    }
 
     void VerifyPlaying()
     {
@@ -131,7 +121,7 @@ class TestBestFaults : public QObject {
         VerifyPlaying();
         for (int n = 0; n < seconds; ++n)
             modMove::Tick();
-        Click(Ctl::btnMoveL, 0);
+        window->Click(Bank::Left, 0);
         QVERIFY(!modMove::Solved);
 
         rlimit old{};
@@ -142,39 +132,25 @@ class TestBestFaults : public QObject {
             tiny.rlim_cur = 2;
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
         }
-        Click(Ctl::btnMoveR, 1);
+        window->Click(Bank::Right, 1);
         ::setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(modMove::Solved);
         QVERIFY(window->Visible(Ctl::btnShuffle));
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(scratch.isValid());
-        modMove::SetRandomSource([] {
-            const double d = Draws.empty() ? 0.0 : Draws.front();
-            if (!Draws.empty())
-                Draws.pop_front();
-            return d;
-        });
-    }
+    void initTestCase() { QVERIFY(scratch.isValid()); }
 
     void init()
     {
         QVERIFY(QDir::setCurrent(scratch.path()));
         QVERIFY(QDir(scratch.path()).removeRecursively() && QDir().mkpath(scratch.path()));
         QVERIFY(QDir::setCurrent(scratch.path()));
-        delete window;
-        window = new FakeWindow;
-        modMove::Attach(window);
+        InstallFresh(window);
+        UseScriptedDraws();
     }
 
-    void cleanupTestCase()
-    {
-        QDir::setCurrent(QDir::tempPath());
-        delete window;
-    }
+    void cleanupTestCase() { QDir::setCurrent(QDir::tempPath()); }
 
     void badFiles_data()
     {
@@ -279,7 +255,7 @@ private slots:
         modMove::Shuffle();
         VerifyPlaying();
         QCOMPARE(window->Caption(Ctl::lblBValue), std::string("3"));
-        Click(Ctl::btnMoveL, 0);
+        window->Click(Bank::Left, 0);
         VerifyPlaying();
         modMove::GiveUp();
     }
@@ -314,8 +290,8 @@ private slots:
             QCOMPARE(window->Caption(Ctl::lblTvalue), std::string("32767"));
             modMove::Tick();
         }
-        Click(Ctl::btnMoveL, 0);
-        Click(Ctl::btnMoveR, 1);
+        window->Click(Bank::Left, 0);
+        window->Click(Bank::Right, 1);
 
         QCOMPARE(window->winners.size(), std::size_t(1));
         QCOMPARE(window->winners[0].first, std::string("You completed Torvix in 32767 seconds."));

@@ -7,26 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <deque>
-
 using modMove::Grid;
 
 namespace {
-
-const char *const TimeLabels[] = {"lblTime", "lblTvalue", "lblBest", "lblBValue"};
-
-// The random draws of a shuffle, two per spin: the mode (0 up, 1 down, 2 left,
-// 3 right) and the line, each turned into a value in [0, 1).
-std::deque<double> Draws;
-
-void ScriptSpins(const std::vector<std::pair<int, int>> &spins)
-{
-    Draws.clear();
-    for (auto [mode, line] : spins) {
-        Draws.push_back((mode + 0.5) / 4);
-        Draws.push_back((line + 0.5) / 8);
-    }
-}
 
 QByteArray FileBytes(const char *name = "best.dat")
 {
@@ -38,7 +21,7 @@ QByteArray FileBytes(const char *name = "best.dat")
 
 class TestGameFlow : public QObject {
     Q_OBJECT
-    FakeWindow *window = nullptr;
+    std::unique_ptr<FakeWindow> window;
     QTemporaryDir scratch;
 
     void VerifySolvedBlocks()
@@ -47,18 +30,15 @@ class TestGameFlow : public QObject {
             QCOMPARE(window->blocks[n], modMove::SolvedColour(n / 8, n % 8));
     }
 
-    // A player's click on a move button.
-    void Click(Ctl bank, int index)
+    // A game one second old, shuffled by one spin, with best as the best time
+    // in best.dat and in the game.
+    void PlayOneSecond(std::int16_t best, std::pair<int, int> spin)
     {
-        QVERIFY(window->Enabled(bank, index));
-        modMove::LineIndex = static_cast<std::int16_t>(index);
-        switch (bank) {
-        case Ctl::btnMoveU: modMove::MoveUp(); break;
-        case Ctl::btnMoveD: modMove::MoveDown(); break;
-        case Ctl::btnMoveL: modMove::MoveLeft(); break;
-        default: modMove::MoveRight(); break;
-        }
-        modMove::PlayerSpinDone();
+        BestTime::Save(best);
+        modMove::BestValue = best;
+        ScriptSpins({spin});
+        modMove::Shuffle();
+        modMove::Tick();
     }
 
 private slots:
@@ -66,48 +46,30 @@ private slots:
     {
         QVERIFY(scratch.isValid());
         QVERIFY(QDir::setCurrent(scratch.path()));
-        modMove::SetRandomSource([] {
-            if (Draws.empty())
-                return 0.0;
-            const double d = Draws.front();
-            Draws.pop_front();
-            return d;
-        });
     }
 
     void init()
     {
-        delete window;
-        window = new FakeWindow;
-        modMove::Attach(window);
-        modMove::Grid = {};
-        modMove::TimeValue = 0;
+        InstallFresh(window);
+        UseScriptedDraws();
         modMove::BestValue = BestTime::NoBest;
         QFile::remove("best.dat");
-        Draws.clear();
     }
 
-    void cleanupTestCase() { delete window; }
-
-    void shuffleStartsAGameInOrder()
+    // The shuffle runs inside one click, so the player sees only where it
+    // leaves the window, not the order of its steps.
+    void shuffleStartsAGame()
     {
         modMove::BestValue = 120;
+        modMove::TimeValue = 57; // the last game's time
         ScriptSpins({{0, 7}, {2, 1}});
         modMove::Shuffle();
         window->VerifyState(true);
-        QVERIFY(Draws.empty());
-
-        std::vector<std::string> expected{"hide btnShuffle", "disable mnuBestReset"};
-        for (int i = 0; i < 8; ++i)
-            for (const char *bank : {"btnMoveU", "btnMoveD", "btnMoveL", "btnMoveR"})
-                expected.push_back("enable " + std::string(bank) + "(" + std::to_string(i) + ")");
-        expected.push_back("caption lblBValue \"120\"");
-        for (const char *label : TimeLabels)
-            expected.push_back("show " + std::string(label));
-        expected.insert(expected.end(),
-                        {"caption lblTvalue \"0\"", "enable mnuGameGive", "start tmrSeconds"});
-        QCOMPARE(window->log, expected);
+        QVERIFY(ScriptedDraws.empty());
+        QCOMPARE(window->Caption(Ctl::lblBValue), std::string("120"));
+        QCOMPARE(window->Caption(Ctl::lblTvalue), std::string("0"));
         QCOMPARE(modMove::TimeValue, std::int16_t(0));
+        QVERIFY(window->winners.empty() && window->bests.empty());
     }
 
     // The mode is drawn first and the line second, and mode 0 spins up: read
@@ -120,7 +82,7 @@ private slots:
         spins.push_back({1, 3});
         ScriptSpins(spins);
         modMove::Shuffle();
-        QVERIFY(Draws.empty());
+        QVERIFY(ScriptedDraws.empty());
         QCOMPARE(modMove::LineIndex, std::int16_t(3));
 
         auto expected = Grid;
@@ -163,7 +125,20 @@ private slots:
             modMove::GiveUp();
             VerifySolvedBlocks();
         }
-        initTestCase(); // back to the scripted draws
+    }
+
+    // A test hands in its own draws; an empty source puts the built-in
+    // generator back, which the fixture's reset relies on. Draws of 0.0
+    // alone would spin column 0 up 200 times and leave the board solved.
+    void emptySourcePutsTheBuiltInBack()
+    {
+        modMove::SetRandomSource([] { return 0.0; });
+        modMove::SetRandomSource({});
+        modMove::SeedRandom();
+        modMove::Shuffle();
+        modMove::CheckBlocks();
+        QVERIFY(!modMove::Solved);
+        window->VerifyInStep();
     }
 
     void tickCountsAndStopsAtTheTop()
@@ -204,25 +179,27 @@ private slots:
         modMove::Shuffle();
         modMove::TimeValue = static_cast<std::int16_t>(time);
         modMove::BestValue = static_cast<std::int16_t>(best);
-        window->log.clear();
+        FakeWindow atWin;
+        QByteArray fileAtWin;
+        window->whenWinnerShows = [&] {
+            atWin = *window;
+            fileAtWin = FileBytes();
+        };
         modMove::GameWon();
 
         QCOMPARE(window->winners.size(), std::size_t(1));
         QCOMPARE(window->winners[0].first, "You completed Torvix in " + std::to_string(time) + " seconds.");
         QCOMPARE(QString::fromStdString(window->winners[0].second), bestTime);
         QCOMPARE(modMove::BestValue, std::int16_t(newBest));
-        QCOMPARE(FileBytes(), QByteArray(BestTime::Line(static_cast<std::int16_t>(newBest)).c_str()));
+        const QByteArray saved(BestTime::Line(static_cast<std::int16_t>(newBest)).c_str());
+        QCOMPARE(FileBytes(), saved);
 
-        // The timer stops before the dialog shows; the Playing layout stays up
-        // until the player closes it, then the window goes back to Idle.
-        const std::vector<std::string> expected{
-            "stop tmrSeconds", "show frmWinner",      "hide lblTime",
-            "hide lblTvalue",  "hide lblBest",        "hide lblBValue",
-            "show btnShuffle", "disable mnuGameGive", "enable mnuBestReset",
-        };
-        QCOMPARE(std::vector<std::string>(window->log.begin(), window->log.begin() + 9), expected);
-        QCOMPARE(window->log[9], std::string("disable btnMoveU(0)"));
-        QCOMPARE(window->log[10], std::string("disable btnMoveD(0)"));
+        // By the time the dialog shows, the timer has stopped and best.dat
+        // holds the best; the Playing layout stays up until the player closes
+        // it, then the window goes back to Idle.
+        QVERIFY(!atWin.timerRunning);
+        QCOMPARE(fileAtWin, saved);
+        atWin.VerifyLayout(true);
         window->VerifyState(false);
     }
 
@@ -233,22 +210,22 @@ private slots:
         QCOMPARE(modMove::BestValue, std::int16_t(120));
 
         ScriptSpins({{0, 2}, {2, 5}, {3, 0}, {1, 6}});
-        Draws.resize(400, 0.0); // then 196 up-spins of column 0: 24 full turns and 4 more
+        ScriptedDraws.resize(400, 0.0); // then 196 up-spins of column 0: 24 full turns and 4 more
         modMove::Shuffle();
         const QByteArray before = FileBytes();
 
         // Undo: four more ups on column 0, then the scripted spins backwards.
         for (int n = 0; n < 4; ++n)
-            Click(Ctl::btnMoveU, 0);
-        Click(Ctl::btnMoveU, 6);
-        Click(Ctl::btnMoveL, 0);
+            window->Click(Bank::Up, 0);
+        window->Click(Bank::Up, 6);
+        window->Click(Bank::Left, 0);
         QVERIFY(window->winners.empty());
         for (int n = 0; n < 37; ++n)
             modMove::Tick();
-        Click(Ctl::btnMoveR, 5);
+        window->Click(Bank::Right, 5);
         QVERIFY(window->winners.empty());
         QCOMPARE(FileBytes(), before);
-        Click(Ctl::btnMoveD, 2);
+        window->Click(Bank::Down, 2);
 
         QCOMPARE(window->winners.size(), std::size_t(1));
         QCOMPARE(window->winners[0].first, std::string("You completed Torvix in 37 seconds."));
@@ -265,17 +242,10 @@ private slots:
 
     void giveUp()
     {
-        BestTime::Save(500);
-        modMove::BestValue = 500;
-        ScriptSpins({{2, 3}});
-        modMove::Shuffle();
-        modMove::Tick();
+        PlayOneSecond(500, {2, 3});
         const auto scrambled = Grid;
-        window->log.clear();
         modMove::GiveUp();
 
-        QCOMPARE(window->log.front(), std::string("stop tmrSeconds"));
-        QCOMPARE(window->log[1], std::string("hide lblTime"));
         window->VerifyState(false);
         VerifySolvedBlocks();
         QCOMPARE(Grid, scrambled);
@@ -304,11 +274,7 @@ private slots:
     // Show Best Time during a game changes neither the game nor the file.
     void showBestDuringAGame()
     {
-        BestTime::Save(300);
-        modMove::BestValue = 300;
-        ScriptSpins({{1, 1}});
-        modMove::Shuffle();
-        modMove::Tick();
+        PlayOneSecond(300, {1, 1});
         modMove::ShowBest();
         modMove::Tick();
         window->VerifyState(true);

@@ -15,27 +15,12 @@ namespace {
 
 constexpr long PlayerSpins = 1'000'000;
 
-struct Spin {
-    Ctl bank;
-    int line;
-};
-
-Ctl Reverse(Ctl bank)
-{
-    switch (bank) {
-    case Ctl::btnMoveU: return Ctl::btnMoveD;
-    case Ctl::btnMoveD: return Ctl::btnMoveU;
-    case Ctl::btnMoveL: return Ctl::btnMoveR;
-    default: return Ctl::btnMoveL;
-    }
-}
-
 } // namespace
 
 class TestSoak : public QObject {
     Q_OBJECT
     QTemporaryDir scratch;
-    FakeWindow *window = nullptr;
+    std::unique_ptr<FakeWindow> window;
     std::mt19937 random{20261212};
     std::vector<double> draws; // the shuffle's draws, kept to undo it
     long spins = 0;
@@ -80,17 +65,9 @@ class TestSoak : public QObject {
     }
 
     // A player's click on a move button, and the checks after it.
-    void Click(Spin spin)
+    void Click(Bank bank, int line)
     {
-        QVERIFY(window->Enabled(spin.bank, spin.line));
-        modMove::LineIndex = static_cast<std::int16_t>(spin.line);
-        switch (spin.bank) {
-        case Ctl::btnMoveU: modMove::MoveUp(); break;
-        case Ctl::btnMoveD: modMove::MoveDown(); break;
-        case Ctl::btnMoveL: modMove::MoveLeft(); break;
-        default: modMove::MoveRight(); break;
-        }
-        modMove::PlayerSpinDone();
+        window->Click(bank, line);
         ++spins;
         const QString broken = Broken(true);
         QVERIFY2(broken.isEmpty(), qPrintable(QString("after spin %1: %2").arg(spins).arg(broken)));
@@ -98,31 +75,18 @@ class TestSoak : public QObject {
         QCOMPARE(Playing(), !modMove::Solved);
     }
 
-    // The shuffle's spins, read from its draws as the shuffle reads them.
-    std::vector<Spin> Shuffled() const
-    {
-        static constexpr Ctl Banks[] = {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR};
-        std::vector<Spin> spins;
-        for (std::size_t i = 0; i + 1 < draws.size(); i += 2)
-            spins.push_back({Banks[int(draws[i] * 4)], int(draws[i + 1] * 8)});
-        return spins;
-    }
-
 private slots:
     void initTestCase()
     {
         QVERIFY(scratch.isValid());
         QVERIFY(QDir::setCurrent(scratch.path())); // each win saves best.dat
+        InstallFresh(window);
         modMove::SetRandomSource([this] {
             draws.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(random));
             return draws.back();
         });
-        window = new FakeWindow;
-        modMove::Attach(window);
         modMove::BestValue = 9999;
     }
-
-    void cleanupTestCase() { delete window; }
 
     // Each game is a shuffle and a random run of spins, then either Give Up
     // or every spin undone back to the solved board, which must win.
@@ -141,11 +105,11 @@ private slots:
             const QString broken = Broken(false);
             QVERIFY2(broken.isEmpty(), qPrintable("after a shuffle: " + broken));
 
-            std::vector<Spin> played = Shuffled();
+            std::vector<std::pair<Bank, int>> played = ShuffledSpins(draws);
             QCOMPARE(played.size(), std::size_t(200));
             for (int n = length(random); n > 0 && Going(); --n) {
-                played.push_back({Ctl(int(Ctl::btnMoveU) + bank(random)), line(random)});
-                Click(played.back());
+                played.emplace_back(Bank(bank(random)), line(random));
+                Click(played.back().first, played.back().second);
                 if (tick(random) == 0)
                     modMove::Tick();
             }
@@ -153,7 +117,7 @@ private slots:
                 ++byChance;
             } else if (undo(random)) {
                 for (auto spin = played.rbegin(); spin != played.rend() && Going(); ++spin)
-                    Click({Reverse(spin->bank), spin->line});
+                    Click(Opposite(spin->first), spin->second);
                 QVERIFY2(!Playing(), "undoing every spin did not win");
                 ++undone;
             } else {

@@ -7,30 +7,6 @@ using modMove::Grid;
 
 namespace {
 
-enum class Bank { Up, Down, Left, Right };
-
-void Spin(Bank bank, int line)
-{
-    modMove::LineIndex = static_cast<std::int16_t>(line);
-    switch (bank) {
-    case Bank::Up: modMove::MoveUp(); break;
-    case Bank::Down: modMove::MoveDown(); break;
-    case Bank::Left: modMove::MoveLeft(); break;
-    case Bank::Right: modMove::MoveRight(); break;
-    }
-}
-
-Bank Opposite(Bank bank)
-{
-    switch (bank) {
-    case Bank::Up: return Bank::Down;
-    case Bank::Down: return Bank::Up;
-    case Bank::Left: return Bank::Right;
-    case Bank::Right: break;
-    }
-    return Bank::Left;
-}
-
 // Codes and colours of all 64 cells.
 struct Board {
     std::array<std::array<std::int16_t, 8>, 8> codes;
@@ -49,7 +25,7 @@ void SetSolvedGrid()
 
 class TestSpins : public QObject {
     Q_OBJECT
-    FakeWindow *window = nullptr;
+    std::unique_ptr<FakeWindow> window;
 
     Board Now() const { return {Grid, window->blocks}; }
 
@@ -63,14 +39,7 @@ class TestSpins : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        delete window;
-        window = new FakeWindow;
-        modMove::Attach(window);
-        modMove::Grid = {};
-    }
-    void cleanupTestCase() { delete window; }
+    void init() { InstallFresh(window); }
 
     void solvedLayout()
     {
@@ -105,28 +74,14 @@ private slots:
         QFETCH(int, line);
         Scramble();
         const Board before = Now();
-        Spin(static_cast<Bank>(bank), line);
+        SpinLine(Bank(bank), line);
 
-        Board expected = before;
-        const bool column = bank == int(Bank::Up) || bank == int(Bank::Down);
-        const int shift = bank == int(Bank::Up) || bank == int(Bank::Left) ? 1 : 7;
-        for (int i = 0; i < 8; ++i) {
-            const int from = (i + shift) % 8;
-            const int r = column ? i : line, c = column ? line : i;
-            const int fr = column ? from : line, fc = column ? line : from;
-            expected.codes[r][c] = before.codes[fr][fc];
-            expected.colours[r * 8 + c] = before.colours[fr * 8 + fc];
+        Board expected{{}, Spun(before.colours, Bank(bank), line)};
+        for (int n = 0; n < 64; ++n) {
+            const int from = SpunFrom(Bank(bank), line, n);
+            expected.codes[n / 8][n % 8] = before.codes[from / 8][from % 8];
         }
         QCOMPARE(Now(), expected);
-    }
-
-    void moveUpCarriesTopToBottom()
-    {
-        Scramble();
-        const Board before = Now();
-        Spin(Bank::Up, 5);
-        QCOMPARE(window->blocks[5 + 56], before.colours[5]);
-        QCOMPARE(window->blocks[5], before.colours[5 + 8]);
     }
 
     void oppositeSpinAndEightSpinsRestore()
@@ -135,11 +90,11 @@ private slots:
         const Board before = Now();
         for (int bank = 0; bank < 4; ++bank) {
             for (int line = 0; line < 8; ++line) {
-                Spin(static_cast<Bank>(bank), line);
-                Spin(Opposite(static_cast<Bank>(bank)), line);
+                SpinLine(Bank(bank), line);
+                SpinLine(Opposite(Bank(bank)), line);
                 QCOMPARE(Now(), before);
                 for (int n = 0; n < 8; ++n)
-                    Spin(static_cast<Bank>(bank), line);
+                    SpinLine(Bank(bank), line);
                 QCOMPARE(Now(), before);
             }
         }
@@ -150,13 +105,13 @@ private slots:
         for (int bank = 0; bank < 4; ++bank) {
             for (int line = 0; line < 8; ++line) {
                 SetSolvedGrid();
-                Spin(static_cast<Bank>(bank), line);
+                SpinLine(Bank(bank), line);
                 modMove::CheckBlocks();
                 QVERIFY2(!modMove::Solved, qPrintable(QString("bank %1 line %2").arg(bank).arg(line)));
             }
         }
         SetSolvedGrid();
-        Spin(Bank::Left, 0);
+        SpinLine(Bank::Left, 0);
         const std::array<std::int16_t, 8> row0{0, 0, 0, 1, 1, 1, 1, 0};
         QCOMPARE(Grid[0], row0);
     }

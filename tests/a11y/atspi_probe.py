@@ -8,6 +8,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
+from torvix_board import spun
+
 COLOURS = ["red", "blue", "green", "yellow"]
 
 
@@ -96,9 +98,7 @@ if not pump_until(lambda: buttons["Spin row 3 left"].getState().contains(pyatspi
 pump_until(lambda: False, 1)
 
 before = [colour_of(b.name) for b in blocks]
-want = list(before)
-for col in range(8):
-    want[3 * 8 + col] = before[3 * 8 + (col + 1) % 8]
+want = spun(before, "L", 3)
 changed = sorted(n for n in range(64) if want[n] != before[n])
 heard = set()
 

@@ -37,23 +37,6 @@ board_is() { [ "$(board)" = "$1" ]; }
 
 solved=$(for n in $(seq 0 63); do echo $(((n / 8 < 4 ? 0 : 2) + (n % 8 < 4 ? 0 : 1))); done | xargs)
 
-# The board after one spin of a line, worked out on the codes.
-spun() {
-    local bank=$1 line=$2 k next
-    shift 2
-    local -a b=($@) o=($@)
-    for k in $(seq 0 7); do
-        next=$(((k + 1) % 8))
-        case $bank in
-        L) o[line * 8 + k]=${b[line * 8 + next]} ;;
-        R) o[line * 8 + next]=${b[line * 8 + k]} ;;
-        U) o[k * 8 + line]=${b[next * 8 + line]} ;;
-        D) o[next * 8 + line]=${b[k * 8 + line]} ;;
-        esac
-    done
-    echo "${o[*]}"
-}
-
 # Screen position of a move button's centre, as "x y".
 button() {
     local i=$2

@@ -2,6 +2,8 @@
 // quadrants, so the end-to-end test can win a real game with the mouse.
 // Reads 64 colour codes (0 red, 1 blue, 2 green, 3 yellow) row by row and
 // writes one click a line: the bank (U, D, L, R) and the button's index.
+#include "Spin.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace {
 
 using Perm = std::array<int, 64>; // after a move, cell i holds what was in cell p[i]
 struct Move {
-    char bank;
+    Bank bank;
     int line;
 };
 
@@ -33,16 +35,9 @@ Perm Identity()
 
 Perm Of(Move m)
 {
-    Perm p = Identity();
-    for (int k = 0; k < 8; ++k) {
-        const int next = (k + 1) % 8, l = m.line;
-        switch (m.bank) {
-        case 'L': p[l * 8 + k] = l * 8 + next; break;
-        case 'R': p[l * 8 + next] = l * 8 + k; break;
-        case 'U': p[k * 8 + l] = next * 8 + l; break;
-        case 'D': p[next * 8 + l] = k * 8 + l; break;
-        }
-    }
+    Perm p;
+    for (int i = 0; i < 64; ++i)
+        p[i] = SpunFrom(m.bank, m.line, i);
     return p;
 }
 
@@ -57,8 +52,7 @@ Perm Then(const Perm &a, const Perm &b)
 
 Move Inverse(Move m)
 {
-    const char opposite = m.bank == 'L' ? 'R' : m.bank == 'R' ? 'L' : m.bank == 'U' ? 'D' : 'U';
-    return {opposite, m.line};
+    return {Opposite(m.bank), m.line};
 }
 
 Perm OfAll(const std::vector<Move> &moves)
@@ -79,7 +73,7 @@ struct Macro {
 std::vector<Macro> ThreeCycles()
 {
     std::vector<Move> all;
-    for (char bank : {'U', 'D', 'L', 'R'})
+    for (Bank bank : {Bank::Up, Bank::Down, Bank::Left, Bank::Right})
         for (int line = 0; line < 8; ++line)
             all.push_back({bank, line});
 
@@ -88,7 +82,8 @@ std::vector<Macro> ThreeCycles()
     std::vector<std::vector<Move>> cores;
     for (Move a : all)
         for (Move b : all) {
-            const bool aRow = a.bank == 'L' || a.bank == 'R', bRow = b.bank == 'L' || b.bank == 'R';
+            const bool aRow = a.bank == Bank::Left || a.bank == Bank::Right;
+            const bool bRow = b.bank == Bank::Left || b.bank == Bank::Right;
             if (aRow != bRow)
                 cores.push_back({a, b, Inverse(a), Inverse(b)});
         }
@@ -234,7 +229,7 @@ int main()
     // The game ends at the first click that solves the board, so stop there.
     std::array<int, 64> now = start;
     for (Move m : clicks) {
-        std::printf("%c %d\n", m.bank, m.line);
+        std::printf("%c %d\n", "UDLR"[static_cast<int>(m.bank)], m.line);
         const Perm p = Of(m);
         const std::array<int, 64> before = now;
         bool solved = true;

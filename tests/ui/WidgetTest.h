@@ -1,7 +1,9 @@
 // What the widget tests share: a scratch working directory for best.dat, a
-// scripted random source, and a way to act inside a modal dialog's loop.
+// scripted random source, the main window opened afresh for each test, its
+// blocks and move buttons, and a way to act inside a modal dialog's loop.
 #pragma once
 
+#include "GameFixture.h"
 #include "frmTorvix.h"
 #include "modMove.h"
 
@@ -10,10 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <random>
 
 // Moves into a fresh directory, so best.dat starts missing and the game's
@@ -57,16 +63,15 @@ struct ScriptedRandom {
             return draws.back();
         });
     }
-    ~ScriptedRandom()
-    {
-        modMove::SetRandomSource([] { return 0.0; });
-    }
+    ~ScriptedRandom() { modMove::SetRandomSource({}); }
 };
 
 // The main window as a player meets it, in a scratch directory of its own,
 // its shuffles drawn from a generator seeded with seed. Members are built in
-// this order, so best.dat is in place before the window loads it.
+// this order, so modMove is fresh and best.dat in place before the window
+// loads it.
 struct OpenWindow {
+    FreshModMove fresh;
     ScratchDir scratch;
     ScriptedRandom random;
     frmTorvix window;
@@ -76,6 +81,44 @@ struct OpenWindow {
         window.show();
     }
 };
+
+// The base of a test object whose init() opens a fresh main window with
+// Open, and whose cleanup() closes it with open.reset().
+class WindowTest : public QObject {
+protected:
+    std::unique_ptr<OpenWindow> open;
+    frmTorvix *window = nullptr;
+
+    void Open(unsigned seed, const QByteArray &bestDat = {})
+    {
+        open.reset();
+        open = std::make_unique<OpenWindow>(seed, bestDat);
+        window = &open->window;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+};
+
+// The move button of a bank that spins the line.
+inline QPushButton *MoveButton(const frmTorvix &window, Bank bank, int line)
+{
+    const auto i = static_cast<std::size_t>(line);
+    switch (bank) {
+    case Bank::Up: return window.btnMoveU[i];
+    case Bank::Down: return window.btnMoveD[i];
+    case Bank::Left: return window.btnMoveL[i];
+    case Bank::Right: break;
+    }
+    return window.btnMoveR[i];
+}
+
+// The 64 blocks' colours, row by row.
+inline std::array<Colour, 64> Blocks(const frmTorvix &window)
+{
+    std::array<Colour, 64> colours{};
+    for (int n = 0; n < 64; ++n)
+        colours[static_cast<std::size_t>(n)] = window.BlockColour(n);
+    return colours;
+}
 
 // Runs act on the next modal dialog as soon as its loop runs; the caller
 // then opens it. Whatever act leaves open is closed afterwards, so a failed

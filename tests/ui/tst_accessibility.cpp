@@ -16,8 +16,6 @@
 
 namespace {
 
-enum class Bank { Up, Down, Left, Right };
-
 // Every named object below root, reached as a screen reader walks the tree:
 // from the window, child by child.
 QHash<QString, QAccessibleInterface *> Walk(QObject *root)
@@ -58,18 +56,11 @@ QString Spoken(int n, Colour colour)
 
 } // namespace
 
-class TestAccessibility : public QObject {
+class TestAccessibility : public WindowTest {
     Q_OBJECT
-    std::unique_ptr<OpenWindow> open;
-    frmTorvix *window = nullptr;
 
 private slots:
-    void init()
-    {
-        open = std::make_unique<OpenWindow>(7);
-        window = &open->window;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
+    void init() { Open(7); }
     void cleanup() { open.reset(); }
 
     // All 64 blocks are in the tree, each naming its place and colour.
@@ -114,21 +105,7 @@ private slots:
         }
 
         QTest::mouseClick(window->btnShuffle, Qt::LeftButton);
-        std::array<Colour, 64> before;
-        for (int n = 0; n < 64; ++n)
-            before[std::size_t(n)] = window->BlockColour(n);
-        // Where each block's new colour comes from.
-        const auto from = [&](int n) {
-            const int row = n / 8, col = n % 8;
-            switch (Bank(bank)) {
-            case Bank::Up: return col == line ? (row + 1) % 8 * 8 + col : n;
-            case Bank::Down: return col == line ? (row + 7) % 8 * 8 + col : n;
-            case Bank::Left: return row == line ? row * 8 + (col + 1) % 8 : n;
-            case Bank::Right: break;
-            }
-            return row == line ? row * 8 + (col + 7) % 8 : n;
-        };
-
+        const std::array<Colour, 64> before = Blocks(*window);
         tree = Walk(window);
         QSignalSpy clicked(tree[button(line)]->object(), SIGNAL(clicked(bool)));
         QAccessibleActionInterface *press = tree[button(line)]->actionInterface();
@@ -137,9 +114,10 @@ private slots:
         press->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(clicked.wait());
 
+        const std::array<Colour, 64> after = Spun(before, Bank(bank), line);
         tree = Walk(window);
         for (int n = 0; n < 64; ++n) {
-            const Colour now = before[std::size_t(from(n))];
+            const Colour now = after[std::size_t(n)];
             QCOMPARE(window->BlockColour(n), now);
             QCOMPARE(Name(tree, Block(n)), Spoken(n, now));
         }

@@ -181,10 +181,8 @@ private slots:
         QFETCH(QStringList, second);
         const QString which = QString::fromLatin1(QTest::currentDataTag());
 
-        ScratchDir scratch;
-        scratch.SetBestDat(" 250 \r\n");
-        frmTorvix window;
-        window.show();
+        OpenWindow game(1, " 250 \r\n");
+        frmTorvix &window = game.window;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const auto open = [&](int showing) {
             if (which == QLatin1String("frmWinner"))
@@ -233,7 +231,7 @@ private slots:
         open(2);
         QCOMPARE(shown, second);
         QVERIFY(enterClosed);
-        QCOMPARE(scratch.BestDat(), QByteArray(" 250 \r\n"));
+        QCOMPARE(game.scratch.BestDat(), QByteArray(" 250 \r\n"));
     }
 };
 

@@ -19,26 +19,9 @@ namespace {
 
 constexpr Colour Red = 0x000000FF, Blue = 0x00FF0000, Green = 0x0000FF00, Yellow = 0x0000FFFF;
 
-enum class Bank { Up, Down, Left, Right };
 const char *const BankNames[] = {"btnMoveU", "btnMoveD", "btnMoveL", "btnMoveR"};
 
 using Board = std::array<Colour, 64>;
-
-// The board after one spin, worked out on the colours alone.
-Board Spun(const Board &b, Bank bank, int line)
-{
-    Board out = b;
-    for (int k = 0; k < 8; ++k) {
-        const int next = (k + 1) % 8;
-        switch (bank) {
-        case Bank::Left: out[line * 8 + k] = b[line * 8 + next]; break;
-        case Bank::Right: out[line * 8 + next] = b[line * 8 + k]; break;
-        case Bank::Up: out[k * 8 + line] = b[next * 8 + line]; break;
-        case Bank::Down: out[next * 8 + line] = b[k * 8 + line]; break;
-        }
-    }
-    return out;
-}
 
 Colour ColourAt(const QImage &image, QPoint p)
 {
@@ -53,18 +36,9 @@ QPoint BlockCentre(int n)
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public WindowTest {
     Q_OBJECT
-    std::unique_ptr<OpenWindow> open;
-    frmTorvix *window = nullptr;
 
-    Board Blocks() const
-    {
-        Board b;
-        for (int n = 0; n < 64; ++n)
-            b[static_cast<std::size_t>(n)] = window->BlockColour(n);
-        return b;
-    }
     // The client area as it stands on screen once pending repaints are done.
     QImage Screen() const
     {
@@ -81,26 +55,10 @@ class TestMainWindow : public QObject {
             b[static_cast<std::size_t>(n)] = ColourAt(image, BlockCentre(n));
         return b;
     }
-    QPushButton *MoveButton(Bank bank, int i) const
-    {
-        const auto k = static_cast<std::size_t>(i);
-        switch (bank) {
-        case Bank::Up: return window->btnMoveU[k];
-        case Bank::Down: return window->btnMoveD[k];
-        case Bank::Left: return window->btnMoveL[k];
-        case Bank::Right: break;
-        }
-        return window->btnMoveR[k];
-    }
     void Shuffle() { QTest::mouseClick(window->btnShuffle, Qt::LeftButton); }
 
 private slots:
-    void init()
-    {
-        open = std::make_unique<OpenWindow>(2024);
-        window = &open->window;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
+    void init() { Open(2024); }
     void cleanup() { open.reset(); }
 
     void frame()
@@ -298,8 +256,8 @@ private slots:
         QFETCH(int, line);
         QFETCH(int, key);
         Shuffle();
-        const Board before = Blocks();
-        QPushButton *button = MoveButton(Bank(bank), line);
+        const Board before = Blocks(*window);
+        QPushButton *button = MoveButton(*window, Bank(bank), line);
         if (key) {
             Activate();
             button->setFocus();
@@ -309,7 +267,7 @@ private slots:
         }
         QCOMPARE(modMove::LineIndex, line);
         const Board want = Spun(before, Bank(bank), line);
-        QCOMPARE(Blocks(), want);
+        QCOMPARE(Blocks(*window), want);
         QCOMPARE(Painted(), want);
     }
 
@@ -374,12 +332,12 @@ private slots:
     // best.dat alone.
     void giveUp()
     {
-        const Board solved = Blocks();
+        const Board solved = Blocks(*window);
         Shuffle();
-        QVERIFY(Blocks() != solved);
-        QCOMPARE(Painted(), Blocks());
+        QVERIFY(Blocks(*window) != solved);
+        QCOMPARE(Painted(), Blocks(*window));
         window->mnuGameGive->trigger();
-        QCOMPARE(Blocks(), solved);
+        QCOMPARE(Blocks(*window), solved);
         QCOMPARE(Painted(), solved);
         QVERIFY(window->btnShuffle->isVisible());
         QVERIFY(open->scratch.BestDat().isNull());
@@ -411,22 +369,22 @@ private slots:
         Shuffle();
         QCOMPARE(int(open->random.draws.size()), 400);
         QStringList winner;
+        QByteArray savedAtWin;
         WhenModal([&](QDialog *dialog) {
             auto *won = qobject_cast<frmWinner *>(dialog);
             QVERIFY(won);
             winner << won->windowTitle() << won->lblWell->text() << won->lblComplete->text()
                    << won->lblBestTime->text();
+            savedAtWin = open->scratch.BestDat(); // the best is kept before the player reads it
             QVERIFY(!window->tmrSeconds->isActive());
             QVERIFY(!window->btnShuffle->isVisible()); // still the Playing layout
             QTest::mouseClick(won->btnOKWin, Qt::LeftButton);
         });
         // Undo the shuffle's spins from the last to the first.
-        const Bank undo[4] = {Bank::Down, Bank::Up, Bank::Right, Bank::Left};
-        for (int n = 199; n >= 0; --n) {
-            const auto mode = static_cast<std::size_t>(open->random.draws[std::size_t(2 * n)] * 4);
-            const int line = static_cast<int>(open->random.draws[std::size_t(2 * n + 1)] * 8);
+        const auto spins = ShuffledSpins(open->random.draws);
+        for (auto spin = spins.rbegin(); spin != spins.rend(); ++spin) {
             QVERIFY(!window->btnShuffle->isVisible());
-            QTest::mouseClick(MoveButton(undo[mode], line), Qt::LeftButton);
+            QTest::mouseClick(MoveButton(*window, Opposite(spin->first), spin->second), Qt::LeftButton);
         }
         const QString time = QString::number(modMove::TimeValue);
         QCOMPARE(winner,
@@ -435,6 +393,7 @@ private slots:
         QVERIFY(window->btnShuffle->isVisible());
         QVERIFY(!window->btnMoveL[0]->isEnabled());
         QCOMPARE(open->scratch.BestDat(), " " + time.toLatin1() + " \r\n");
+        QCOMPARE(savedAtWin, open->scratch.BestDat());
     }
 
 private:

@@ -65,11 +65,9 @@ QString LabelText(const QDialog *dialog, const char *name)
 
 } // namespace
 
-class TestSession : public QObject {
+class TestSession : public WindowTest {
     Q_OBJECT
 
-    std::unique_ptr<OpenWindow> open;
-    frmTorvix *window = nullptr;
     int best = 0; // what the game should hold as its best time
     qsizetype topLevelAtStart = 0;
     int shown = 0, destroyed = 0;
@@ -131,15 +129,10 @@ class TestSession : public QObject {
     // one does if none before it did, and frmWinner must report its time.
     void Win(std::size_t firstDraw, Close how)
     {
-        const std::array<QPushButton *, 8> *undo[4] = {&window->btnMoveD, &window->btnMoveU,
-                                                       &window->btnMoveR, &window->btnMoveL};
         const auto undoAll = [&] {
-            for (int spin = 199; spin >= 0 && !window->btnShuffle->isVisible(); --spin) {
-                const std::size_t at = firstDraw + std::size_t(2 * spin);
-                const auto mode = static_cast<std::size_t>(open->random.draws[at] * 4);
-                const auto line = static_cast<std::size_t>(open->random.draws[at + 1] * 8);
-                QTest::mouseClick((*undo[mode])[line], Qt::LeftButton);
-            }
+            const auto spins = ShuffledSpins(open->random.draws, firstDraw);
+            for (auto spin = spins.rbegin(); spin != spins.rend() && !window->btnShuffle->isVisible(); ++spin)
+                QTest::mouseClick(MoveButton(*window, Opposite(spin->first), spin->second), Qt::LeftButton);
         };
         Showing(undoAll, "frmWinner", how, [this](QDialog *dialog) {
             const int time = modMove::TimeValue;
@@ -175,10 +168,8 @@ class TestSession : public QObject {
 private slots:
     void init()
     {
-        open = std::make_unique<OpenWindow>(7, " 250 \r\n");
-        window = &open->window;
+        Open(7, " 250 \r\n");
         best = 250;
-        QVERIFY(QTest::qWaitForWindowExposed(window));
         topLevelAtStart = QApplication::topLevelWidgets().size();
     }
     void cleanup() { open.reset(); }

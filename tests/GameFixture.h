@@ -1,0 +1,86 @@
+// What every C++ test of the game shares: modMove put back as a run starts,
+// the spin a move button makes, and shuffles of scripted spins.
+#pragma once
+
+#include "Spin.h"
+#include "modMove.h"
+
+#include <deque>
+#include <utility>
+#include <vector>
+
+// modMove as the game finds it at start-up, with window attached (or none)
+// and the built-in random source: nothing one test leaves behind reaches the
+// next.
+inline void ResetModMove(GameWindow *window = nullptr)
+{
+    modMove::Grid = {};
+    modMove::LineIndex = 0;
+    modMove::SavedCode = 0;
+    modMove::SavedColour = 0;
+    modMove::Solved = false;
+    modMove::TimeValue = 0;
+    modMove::BestValue = 0;
+    modMove::SetRandomSource({});
+    modMove::Attach(window);
+}
+
+// Resets modMove when made and again when gone, so a window that outlives
+// its test cannot be reached through it.
+struct FreshModMove {
+    explicit FreshModMove(GameWindow *window = nullptr) { ResetModMove(window); }
+    ~FreshModMove() { ResetModMove(); }
+    FreshModMove(const FreshModMove &) = delete;
+    FreshModMove &operator=(const FreshModMove &) = delete;
+};
+
+// The spin a move button's handler makes, before its solved check.
+inline void SpinLine(Bank bank, int line)
+{
+    modMove::LineIndex = static_cast<std::int16_t>(line);
+    switch (bank) {
+    case Bank::Up: modMove::MoveUp(); break;
+    case Bank::Down: modMove::MoveDown(); break;
+    case Bank::Left: modMove::MoveLeft(); break;
+    case Bank::Right: modMove::MoveRight(); break;
+    }
+}
+
+// The spin of each pair of draws from first on, read as the shuffle reads
+// them: the bank first, then the line.
+inline std::vector<std::pair<Bank, int>> ShuffledSpins(const std::vector<double> &draws,
+                                                       std::size_t first = 0)
+{
+    std::vector<std::pair<Bank, int>> spins;
+    for (std::size_t i = first; i + 1 < draws.size(); i += 2)
+        spins.emplace_back(static_cast<Bank>(draws[i] * 4), static_cast<int>(draws[i + 1] * 8));
+    return spins;
+}
+
+// The draws of scripted shuffles, two per spin, each turned into a value in
+// [0, 1) that the shuffle reads back as the same bank and line. Once they run
+// out every draw is 0.0: a spin up of column 0.
+inline std::deque<double> ScriptedDraws;
+
+// Scripts spins given as (bank, line), the bank as the shuffle numbers it.
+inline void ScriptSpins(const std::vector<std::pair<int, int>> &spins)
+{
+    ScriptedDraws.clear();
+    for (auto [bank, line] : spins) {
+        ScriptedDraws.push_back((bank + 0.5) / 4);
+        ScriptedDraws.push_back((line + 0.5) / 8);
+    }
+}
+
+// Shuffles from here on draw from the script.
+inline void UseScriptedDraws()
+{
+    ScriptedDraws.clear();
+    modMove::SetRandomSource([] {
+        if (ScriptedDraws.empty())
+            return 0.0;
+        const double draw = ScriptedDraws.front();
+        ScriptedDraws.pop_front();
+        return draw;
+    });
+}
