@@ -37,6 +37,8 @@ QIcon Picture(Pic pic);
 // device pixel ratio.
 QPixmap SharpPicture(Pic pic, int size, qreal ratio);
 
+// Centres the window on the screen: its client area at once, its whole
+// frame, title bar included, as soon as the window manager reports it.
 void CentreOnScreen(QWidget *window);
 
 // A centred bold label in "Comic Sans MS".
