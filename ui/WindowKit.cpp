@@ -1,6 +1,7 @@
 // What every Torvix window is built from.
 #include "WindowKit.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -61,7 +62,14 @@ QImage Drawing(Pic pic, int size)
 
 QFont LabelFont(qreal points, bool bold)
 {
-    QFont font(QStringLiteral("Comic Sans MS"));
+    // fontconfig counts "Comic Sans MS" a cursive face, so where it and
+    // Comic Neue are both missing its stand-in is a calligraphic italic. Qt
+    // tries the font's other families before that stand-in: Comic Neue, then
+    // the desktop's plain sans-serif face.
+    static const QStringList families = {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
+                                         QFontInfo(QFont(QStringLiteral("sans-serif"))).family()};
+    QFont font;
+    font.setFamilies(families);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

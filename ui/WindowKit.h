@@ -23,8 +23,8 @@ constexpr QRect TwipRect(int left, int top, int width, int height)
     return {Px(left), Px(top), Px(width), Px(height)};
 }
 
-// Every label of the game is in "Comic Sans MS"; fontconfig finds the
-// nearest face where it is missing.
+// Every label of the game is in "Comic Sans MS"; where it is missing, in
+// Comic Neue, or else in the desktop's plain sans-serif face.
 QFont LabelFont(qreal points, bool bold);
 
 // The game's two pictures, drawn in resources/ at 32 and 16 pixels.
