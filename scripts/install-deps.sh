@@ -3,10 +3,10 @@
 # Usage: install-deps.sh play|test|bench
 set -euo pipefail
 
-play=(g++ make cmake pkg-config qt6-base-dev libgl-dev fonts-comic-neue)
+play=(g++ make cmake pkg-config qt6-base-dev libgl-dev fonts-comic-neue qt6-wayland)
 test=(xvfb xauth xdotool x11-utils imagemagick
       clang libclang-rt-14-dev desktop-file-utils appstream groff-base
-      dbus-daemon at-spi2-core python3-pyatspi)
+      dbus-daemon at-spi2-core python3-pyatspi openbox weston)
 # The benchmark's X client and the rival game it is measured against.
 bench=(xvfb xauth xdotool libx11-dev sgt-puzzles)
 

@@ -1,7 +1,8 @@
 # Sourced by the scripts that run the game in an X server of their own (the
-# end-to-end, high-density and screen-reader tests, and the screenshot):
-# starting Xvfb and the game, waiting on them, stopping both on any exit, and
-# the board after one spin.
+# end-to-end, high-density, screen-reader and desktop tests, and the
+# screenshot): starting Xvfb, a window manager or a Wayland compositor and the
+# game, waiting on them, reading the board and working out a spin, and
+# stopping them all on any exit.
 
 xvfb_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
@@ -41,10 +42,10 @@ stop_process() {
 # Starts Xvfb on a free display of its choosing, at 96 dpi so that one pixel
 # is 15 twips, and points DISPLAY and Qt at it. Sets xvfb_pid. -noreset keeps
 # the server up between clients, which it would otherwise briefly refuse.
-# $1 is a scratch directory.
+# $1 is a scratch directory, $2 the screen's size (1024x768 if not given).
 start_xvfb() {
-    local dir=$1
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+    local dir=$1 size=${2:-1024x768}
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi 96 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
     xvfb_pid=$!
     if ! wait_for 20 test -s "$dir/display"; then
         echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
@@ -56,31 +57,70 @@ start_xvfb() {
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 }
 
-# A scratch directory in $work and an X server of its own; on any exit the
-# game and the server are stopped and the directory removed.
+# A scratch directory in $work and an X server of its own, with a screen of
+# the size given (1024x768 if not); on any exit the game, the window manager
+# or compositor and the server are stopped and the directory removed.
 x_session() {
     work=$(mktemp -d)
     xvfb_pid=''
     game_pid=''
+    wm_pid=''
+    weston_pid=''
     trap x_session_end EXIT
     trap 'exit 1' INT TERM
-    start_xvfb "$work" || fail "no X server"
+    start_xvfb "$work" "${1:-}" || fail "no X server"
     # For a sanitizer build: the X11 platform's own libraries leak a little.
     export LSAN_OPTIONS="suppressions=$xvfb_lib_dir/../tests/e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 x_session_end() {
     [ -n "$game_pid" ] && stop_process "$game_pid"
+    [ -n "$weston_pid" ] && stop_process "$weston_pid"
+    [ -n "$wm_pid" ] && stop_process "$wm_pid"
     [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
     rm -rf "$work"
 }
 
-# Starts the game in a fresh directory of its own, $work/play, where it keeps
-# best.dat, and waits for its window. Sets game_pid.
-start_game() {
+# Starts openbox, a small window manager that frames windows with a title bar
+# as the desktops' managers do, and waits until it manages the screen.
+start_wm() {
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    wait_for 20 wm_running || fail "openbox did not start: $(cat "$work/wm.log")"
+}
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# Starts weston and points Qt at it: "x11" as a window filling the X
+# server's screen, so that xdotool clicks and keys reach the Wayland clients
+# inside it, or "headless" with no screen at all. Pixman draws without a GPU
+# (Debian 12's weston 10 names it --use-pixman, later ones --renderer); no
+# panel, so the desktop is all screen.
+start_weston() {
+    local backend=$1 size=1024x768 options=()
+    if [ "$backend" = x11 ]; then
+        size=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
+        options=(--use-pixman)
+        weston --help 2>&1 | grep -q -- '--renderer' && options=(--renderer=pixman)
+    fi
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' >"$work/weston.ini"
+    weston --backend="$backend-backend.so" "${options[@]}" --width="${size%x*}" --height="${size#*x}" \
+        --config="$work/weston.ini" --socket=torvix-wayland >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    wait_for 20 test -S "$XDG_RUNTIME_DIR/torvix-wayland" || fail "weston did not start: $(cat "$work/weston.log")"
+    export WAYLAND_DISPLAY=torvix-wayland QT_QPA_PLATFORM=wayland
+}
+
+# Starts a command (the game and its arguments) in a fresh directory of its
+# own, $work/play, where the game keeps best.dat. Sets game_pid.
+launch_game() {
     mkdir -p "$work/play"
-    (cd "$work/play" && exec "$1") >"$work/game.log" 2>&1 &
+    (cd "$work/play" && exec "$@") >"$work/game.log" 2>&1 &
     game_pid=$!
+}
+
+# Starts the game as launch_game does and waits for its window.
+start_game() {
+    launch_game "$1"
     wait_for 20 shown '^Torvix$' || fail "the Torvix window did not appear"
 }
 
@@ -94,6 +134,43 @@ fail() {
 window_id() { xdotool search --onlyvisible --name "$1" | head -n1; }
 shown() { [ -n "$(window_id "$1")" ]; }
 not() { ! "$@"; }
+
+# The frame of a window, title bar included, as "x y width height": the
+# client's own geometry widened by the _NET_FRAME_EXTENTS its window manager
+# set.
+frame_geometry() {
+    local id=$1 x y w h
+    read -r x y w h < <(xwininfo -id "$id" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }')
+    local left right top bottom
+    IFS=', ' read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')
+    echo $((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0}))
+}
+
+# The board, read from the screen. The client area's top-left corner is at
+# $cx, $cy; the blocks step by 24 pixels from 40.
+
+# The 64 block centres as colour codes 0..3 (red, blue, green, yellow), or
+# the colour itself when it is none of the four.
+board() {
+    import -window root "$work/shot.png"
+    convert "$work/shot.png" -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
+    od -An -v -tu1 -w3 "$work/client.rgb" | awk '
+        BEGIN { for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n }
+        (NR in want) {
+            c = $1 "," $2 "," $3
+            code[want[NR]] = c == "255,0,0" ? 0 : c == "0,0,255" ? 1 : c == "0,255,0" ? 2 : c == "255,255,0" ? 3 : c
+        }
+        END { for (n = 0; n < 64; n++) printf "%s%s", code[n], n < 63 ? " " : "\n" }'
+}
+board_is() { [ "$(board)" = "$1" ]; }
+
+# The solved board's codes.
+solved_board() {
+    local n
+    for n in $(seq 0 63); do echo $(((n / 8 < 4 ? 0 : 2) + (n % 8 < 4 ? 0 : 1))); done | xargs
+}
 
 # The board after one spin: spun BANK LINE CELL... with BANK one of U D L R
 # and the 64 cells row by row; prints the 64 cells after the spin. Left and
@@ -114,3 +191,19 @@ spun() {
     done
     echo "${o[*]}"
 }
+
+# Screen position of a move button's centre, as "x y".
+button() {
+    local i=$2
+    case $1 in
+    U) echo $((cx + 52 + 24 * i)) $((cy + 20)) ;;
+    D) echo $((cx + 52 + 24 * i)) $((cy + 252)) ;;
+    L) echo $((cx + 20)) $((cy + 52 + 24 * i)) ;;
+    R) echo $((cx + 252)) $((cy + 52 + 24 * i)) ;;
+    esac
+}
+click() { xdotool mousemove "$1" "$2" click 1; }
+shuffle() { click $((cx + 136)) $((cy + 312)); }
+
+# best.dat's bytes in hexadecimal.
+best_dat() { od -An -tx1 "$work/play/best.dat" | xargs; }

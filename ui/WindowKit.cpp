@@ -1,12 +1,15 @@
 // What every Torvix window is built from.
 #include "WindowKit.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 // The drawings are compiled in, as an XPM file is C.
 #include "arrow-16.xpm"
@@ -27,7 +30,14 @@ QImage Drawing(Pic pic, int size)
 
 QFont LabelFont(qreal points, bool bold)
 {
-    QFont font(QStringLiteral("Comic Sans MS"));
+    // fontconfig counts "Comic Sans MS" a cursive face, so where it and
+    // Comic Neue are both missing its stand-in is a calligraphic italic. Qt
+    // tries the font's other families before that stand-in: Comic Neue, then
+    // the desktop's plain sans-serif face.
+    static const QStringList families = {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
+                                         QFontInfo(QFont(QStringLiteral("sans-serif"))).family()};
+    QFont font;
+    font.setFamilies(families);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
@@ -52,12 +62,52 @@ QPixmap SharpPicture(Pic pic, int size, qreal ratio)
     return pixmap;
 }
 
+namespace {
+
+// Where the top-left corner of a frame of the given size goes: the frame
+// centred on the screen's free area, but on a screen smaller than the frame
+// the corner stays on it, so the menu bar can still be reached.
+QPoint CentredCorner(const QWidget *window, QSize frame)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const QPoint corner = area.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    return {std::max(corner.x(), area.left()), std::max(corner.y(), area.top())};
+}
+
+// The title bar's height is only known once the window manager has framed
+// the window, so the window is centred again then, once; after that it is
+// the player's to move.
+class FrameCentring : public QObject {
+public:
+    explicit FrameCentring(QWidget *window) : QObject(window), window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (watched == window && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)) {
+            const QSize frame = window->frameGeometry().size();
+            if (frame != window->size()) {
+                window->removeEventFilter(this);
+                window->move(CentredCorner(window, frame));
+                deleteLater();
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *window;
+};
+
+} // namespace
+
 void CentreOnScreen(QWidget *window)
 {
     window->adjustSize();
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+    window->move(CentredCorner(window, window->size()));
+    window->installEventFilter(new FrameCentring(window));
 }
 
 QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points)

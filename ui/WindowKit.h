@@ -23,8 +23,8 @@ constexpr QRect TwipRect(int left, int top, int width, int height)
     return {Px(left), Px(top), Px(width), Px(height)};
 }
 
-// Every label of the game is in "Comic Sans MS"; fontconfig finds the
-// nearest face where it is missing.
+// Every label of the game is in "Comic Sans MS"; where it is missing, in
+// Comic Neue, or else in the desktop's plain sans-serif face.
 QFont LabelFont(qreal points, bool bold);
 
 // The game's two pictures, drawn in resources/ at 32 and 16 pixels.
@@ -37,6 +37,8 @@ QIcon Picture(Pic pic);
 // device pixel ratio.
 QPixmap SharpPicture(Pic pic, int size, qreal ratio);
 
+// Centres the window on the screen: its client area at once, its whole
+// frame, title bar included, as soon as the window manager reports it.
 void CentreOnScreen(QWidget *window);
 
 // A centred bold label in "Comic Sans MS".

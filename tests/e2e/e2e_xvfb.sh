@@ -20,35 +20,7 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 cx=$X
 cy=$((Y + HEIGHT - 345))
 
-# The 64 block centres as colour codes 0..3 (red, blue, green, yellow), or
-# the colour itself when it is none of the four.
-board() {
-    import -window root "$work/shot.png"
-    convert "$work/shot.png" -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
-    od -An -v -tu1 -w3 "$work/client.rgb" | awk '
-        BEGIN { for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n }
-        (NR in want) {
-            c = $1 "," $2 "," $3
-            code[want[NR]] = c == "255,0,0" ? 0 : c == "0,0,255" ? 1 : c == "0,255,0" ? 2 : c == "255,255,0" ? 3 : c
-        }
-        END { for (n = 0; n < 64; n++) printf "%s%s", code[n], n < 63 ? " " : "\n" }'
-}
-board_is() { [ "$(board)" = "$1" ]; }
-
-solved=$(for n in $(seq 0 63); do echo $(((n / 8 < 4 ? 0 : 2) + (n % 8 < 4 ? 0 : 1))); done | xargs)
-
-# Screen position of a move button's centre, as "x y".
-button() {
-    local i=$2
-    case $1 in
-    U) echo $((cx + 52 + 24 * i)) $((cy + 20)) ;;
-    D) echo $((cx + 52 + 24 * i)) $((cy + 252)) ;;
-    L) echo $((cx + 20)) $((cy + 52 + 24 * i)) ;;
-    R) echo $((cx + 252)) $((cy + 52 + 24 * i)) ;;
-    esac
-}
-click() { xdotool mousemove "$1" "$2" click 1; }
-shuffle() { click $((cx + 136)) $((cy + 312)); }
+solved=$(solved_board)
 
 # A menu command by its access keys: Alt and the menu's letter, then the
 # item's letter once the drop-down is up.
@@ -60,8 +32,6 @@ menu() {
     wait_for 10 not popup_open || fail "the menu stayed open after $2"
 }
 popup_open() { [ "$(xdotool search --onlyvisible --class torvix | wc -l)" -ge 2 ]; }
-
-best_dat() { od -An -tx1 "$work/play/best.dat" | xargs; }
 
 step "start-up shows the four quadrants"
 wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"

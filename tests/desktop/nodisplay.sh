@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Starts the game with no display named at all, as over ssh: one line on
+# standard error that says what is missing and what to do, exit status 1, no
+# abort. Qt's own -platform option still starts it.
+# Usage: nodisplay.sh path/to/torvix
+set -euo pipefail
+
+game=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+cd "$work"
+
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game" >out 2>err || status=$?
+[ "$status" -eq 1 ] || fail "with no display the game exited with status $status, not 1: $(cat err)"
+[ ! -s out ] || fail "with no display the game wrote to standard output: $(cat out)"
+[ "$(wc -l <err)" -eq 1 ] || fail "with no display the game wrote $(wc -l <err) lines, not one: $(cat err)"
+grep -q 'DISPLAY' err && grep -q 'WAYLAND_DISPLAY' err || fail "the line does not say what is missing: $(cat err)"
+grep -qi 'desktop session' err || fail "the line does not say what to do: $(cat err)"
+[ ! -e best.dat ] || fail "with no display the game wrote best.dat"
+echo "no display: $(cat err)"
+
+# Empty variables name no display either.
+status=0
+DISPLAY='' WAYLAND_DISPLAY='' env -u QT_QPA_PLATFORM "$game" >out 2>err || status=$?
+[ "$status" -eq 1 ] && [ "$(wc -l <err)" -eq 1 ] || fail "with empty DISPLAY the game exited $status: $(cat err)"
+
+# Qt's -platform option, or QT_QPA_PLATFORM, names a platform without a
+# display: the game runs until it is stopped.
+for how in "-platform offscreen" "--platform offscreen" "QT_QPA_PLATFORM=offscreen"; do
+    if [[ $how == QT_* ]]; then
+        env -u DISPLAY -u WAYLAND_DISPLAY "$how" "$game" >out 2>err &
+    else
+        env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game" $how >out 2>err &
+    fi
+    pid=$!
+    sleep 2
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; fail "'$how' did not keep the game running: $(cat err)"; }
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+done
+echo "all no-display checks passed"
