@@ -22,7 +22,8 @@ public:
     std::vector<std::string> log; // every change but block colours
     std::vector<std::pair<std::string, std::string>> winners;
     std::vector<std::string> bests;
-    std::vector<Colour> blocksAtWin; // the board as it stood when frmWinner showed
+    std::vector<std::string> saveFailures; // each message box that told of a failed save
+    std::vector<Colour> blocksAtWin;       // the board as it stood when frmWinner showed
 
     // The window as it stands at start-up, in Idle with the solved board.
     FakeWindow()
@@ -82,6 +83,11 @@ public:
     {
         bests.push_back(show);
         log.push_back("show frmBest");
+    }
+    void ShowSaveFailed(const std::string &message) override
+    {
+        saveFailures.push_back(message);
+        log.push_back("show save failure");
     }
 
     bool Visible(Ctl c) const { return visible.at({c, 0}); }

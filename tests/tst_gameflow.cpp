@@ -1,6 +1,7 @@
 // A game from SHUFFLE to a win or Give Up, played through calls alone.
 #include "BestTime.h"
 #include "FakeWindow.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +27,6 @@ void ScriptSpins(const std::vector<std::pair<int, int>> &spins)
         Draws.push_back((mode + 0.5) / 4);
         Draws.push_back((line + 0.5) / 8);
     }
-}
-
-QByteArray FileBytes(const char *name = "best.dat")
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -83,6 +78,7 @@ private slots:
         modMove::Grid = {};
         modMove::TimeValue = 0;
         modMove::BestValue = BestTime::NoBest;
+        modMove::BestUnsaved = false;
         QFile::remove("best.dat");
         Draws.clear();
     }
@@ -91,7 +87,7 @@ private slots:
 
     void shuffleStartsAGameInOrder()
     {
-        modMove::BestValue = 120;
+        QCOMPARE(BestTime::Save(120).error, 0);
         ScriptSpins({{0, 7}, {2, 1}});
         modMove::Shuffle();
         window->VerifyState(true);
@@ -203,7 +199,7 @@ private slots:
         QFETCH(int, newBest);
         modMove::Shuffle();
         modMove::TimeValue = static_cast<std::int16_t>(time);
-        modMove::BestValue = static_cast<std::int16_t>(best);
+        QCOMPARE(BestTime::Save(static_cast<std::int16_t>(best)).error, 0);
         window->log.clear();
         modMove::GameWon();
 
@@ -228,7 +224,7 @@ private slots:
 
     void wholeGameByCalls()
     {
-        BestTime::Save(120);
+        QCOMPARE(BestTime::Save(120).error, 0);
         modMove::LoadBest();
         QCOMPARE(modMove::BestValue, std::int16_t(120));
 
@@ -265,7 +261,7 @@ private slots:
 
     void giveUp()
     {
-        BestTime::Save(500);
+        QCOMPARE(BestTime::Save(500).error, 0);
         modMove::BestValue = 500;
         ScriptSpins({{2, 3}});
         modMove::Shuffle();
@@ -285,12 +281,17 @@ private slots:
         QCOMPARE(FileBytes(), QByteArray(" 500 \r\n"));
     }
 
+    // Show Best Time shows best.dat as it stands, which another copy of the
+    // game may have changed since start-up.
     void resetAndShowBest()
     {
-        modMove::BestValue = 42;
+        QCOMPARE(BestTime::Save(42).error, 0);
+        modMove::LoadBest();
         modMove::ShowBest();
+        QCOMPARE(BestTime::Save(17).error, 0);
         modMove::ShowBest();
-        QCOMPARE(window->bests, (std::vector<std::string>{" 42 seconds", " 42 seconds"}));
+        QCOMPARE(window->bests, (std::vector<std::string>{" 42 seconds", " 17 seconds"}));
+        QCOMPARE(modMove::BestValue, std::int16_t(17));
 
         modMove::ResetBest();
         QCOMPARE(modMove::BestValue, std::int16_t(9999));
@@ -304,7 +305,7 @@ private slots:
     // Show Best Time during a game changes neither the game nor the file.
     void showBestDuringAGame()
     {
-        BestTime::Save(300);
+        QCOMPARE(BestTime::Save(300).error, 0);
         modMove::BestValue = 300;
         ScriptSpins({{1, 1}});
         modMove::Shuffle();

@@ -1,4 +1,5 @@
 // Starts Torvix: the main window loads the best time, then shows in Idle.
+#include "HeldKeys.h"
 #include "frmTorvix.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    IgnoreHeldKeys();
     frmTorvix window;
     // The arrow is the program's icon too; sharing the window's copy spares
     // reading the pictures twice at start-up.
