@@ -4,9 +4,9 @@
 // one line, fields split by tabs:
 //   win T      a game won after T seconds: "won", the Best label at SHUFFLE,
 //              the two win messages and the failure message box ("" if none)
-//   wins N S   N wins one after another, their times drawn from seed S:
+//   wins N S   N wins one after another in 9000 - S - 3n seconds:
 //              "winning" as they begin, then "wins", the failed saves, the
-//              times the best went up and the last best
+//              times best.dat went up between two of them, and the last best
 //   reset      Reset Best Time: "reset" and the failure message box
 //   show       Show Best Time: "show" and its caption
 #include "BestTime.h"
@@ -14,7 +14,6 @@
 
 #include <deque>
 #include <iostream>
-#include <random>
 #include <sstream>
 
 namespace {
@@ -85,18 +84,18 @@ int main()
             std::cout << "won\t" << label << '\t' << window.winners.back().first << '\t'
                       << window.winners.back().second << '\t' << LastFailure(window, failures) << std::endl;
         } else if (verb == "wins") {
-            int games = 0;
-            unsigned seed = 0;
+            int games = 0, seed = 0;
             words >> games >> seed;
-            std::mt19937 random(seed);
-            std::uniform_int_distribution<int> time(10, 9000);
             std::cout << "winning" << std::endl;
+            // Each win beats this copy's last, so the copies race to lower
+            // the file all the time; best.dat must never go up between two
+            // of one copy's wins, as it would where two saves interleave.
             int rises = 0;
             std::int16_t last = BestTime::NoBest;
             for (int n = 0; n < games; ++n) {
-                Win(window, time(random), false);
+                rises += BestTime::Load() > last;
+                Win(window, 9000 - 3 * n - seed, false);
                 window.log.clear();
-                rises += modMove::BestValue > last;
                 last = modMove::BestValue;
             }
             std::cout << "wins\t" << window.saveFailures.size() - failures << '\t' << rises << '\t' << last

@@ -17,7 +17,9 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -333,7 +335,19 @@ private slots:
                 QCOMPARE(racers[n]->Ask(QStringLiteral("wins 2000 %1").arg(n + 1)), QStringList{"winning"});
         }
 
-        const QStringList won = copy.Ask(QStringLiteral("win %1").arg(time));
+        // Among the racers, the win also meets best.dat locked by a reader,
+        // here the test: SHUFFLE reads past it, and the save waits for it.
+        int lock = -1;
+        if (setup == Setup::Concurrent) {
+            lock = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+            QCOMPARE(::flock(lock, LOCK_SH), 0);
+        }
+        copy.process.write(QStringLiteral("win %1\n").arg(time).toUtf8());
+        if (lock >= 0) {
+            QVERIFY2(!copy.process.waitForReadyRead(500), "the win saved while best.dat was locked");
+            ::close(lock);
+        }
+        const QStringList won = copy.Reply();
         QCOMPARE(won.size(), 5);
         QCOMPARE(won[0], QStringLiteral("won"));
         if (!label.isEmpty())
