@@ -262,8 +262,9 @@ private slots:
             QCOMPARE(BestTime::Load(), std::int16_t(3));
             if (shape == Shape::Link || shape == Shape::DanglingLink)
                 QVERIFY(QFileInfo("best.dat").isSymLink());
-            for (const QString &name : QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
-                QVERIFY2(!name.contains(".saving-"), qPrintable(name));
+            // Nothing beside the files the row made.
+            for (const QString &name : Entries())
+                QVERIFY2(name == "best.dat" || name == "real.dat", qPrintable(name));
         } else {
             static const QRegularExpression oneLine(
                 "^torvix: could not save the best time to best\\.dat: [^\\n]+\\n$");
