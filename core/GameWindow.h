@@ -51,4 +51,8 @@ public:
 
     // Create frmBest afresh, set lblShow, and show it modally.
     virtual void ShowBest(const std::string &show) = 0;
+
+    // Tell the player, in a modal message box, that best.dat could not be
+    // saved and why; returns once it is closed.
+    virtual void ShowSaveFailed(const std::string &message) = 0;
 };

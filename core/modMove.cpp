@@ -33,6 +33,20 @@ void SetMoveButtonsEnabled(bool on)
             Window->SetEnabled({bank, i}, on);
 }
 
+// The best as this copy knows it: best.dat's time, lowered by a best this
+// copy could not save. Once a save works, the file alone decides again, so a
+// Reset from another copy counts here from the next read of the file.
+std::int16_t KnownBest(std::int16_t fileBest)
+{
+    return BestUnsaved ? std::min(fileBest, BestValue) : fileBest;
+}
+
+void ReportSaveFailure(int error)
+{
+    if (error != 0)
+        Window->ShowSaveFailed("Torvix " + BestTime::SaveFailure(error) + ".");
+}
+
 // Block n takes block from's colour.
 void CarryColour(int n, int from)
 {
@@ -155,6 +169,8 @@ void Shuffle()
 
     SetMoveButtonsEnabled(true);
 
+    // Another copy of the game may have changed best.dat since start-up.
+    LoadBest();
     Window->SetCaption({Ctl::lblBValue}, Plain(BestValue));
     for (Ctl label : TimeLabels)
         Window->SetVisible({label}, true);
@@ -186,15 +202,22 @@ void GameWon()
 {
     Window->SetTimerRunning(false);
     const std::string complete = "You completed Torvix in " + Plain(TimeValue) + " seconds.";
+    // The time is compared with best.dat's as it stands now, inside the save's
+    // lock, so a better time that another copy saved meanwhile is kept. A
+    // best this copy could not save before is offered along with the time.
+    const BestTime::Saved saved = BestTime::SaveLower(KnownBest(TimeValue));
+    const std::int16_t best = KnownBest(saved.held);
     std::string bestTime;
-    if (TimeValue < BestValue) {
+    if (TimeValue < best) {
         BestValue = TimeValue;
         bestTime = "You have achived the best time so far";
     } else {
+        BestValue = best;
         bestTime = "The best time so far is " + Plain(BestValue) + "seconds";
     }
-    BestTime::Save(BestValue);
+    BestUnsaved = saved.error != 0;
     Window->ShowWinner(complete, bestTime);
+    ReportSaveFailure(saved.error);
     EnterIdle();
 }
 
@@ -219,18 +242,23 @@ void GiveUp()
 
 void LoadBest()
 {
-    BestValue = BestTime::Load();
+    BestValue = KnownBest(BestTime::Load());
 }
 
 void ResetBest()
 {
+    // A Reset drops a best that could not be saved too: if this save fails,
+    // best.dat's time stands, as the message tells.
     BestValue = BestTime::NoBest;
-    BestTime::Save(BestValue);
+    BestUnsaved = false;
+    const int error = BestTime::Save(BestValue).error;
     Window->SetCaption({Ctl::lblBValue}, "9999");
+    ReportSaveFailure(error);
 }
 
 void ShowBest()
 {
+    LoadBest();
     Window->ShowBest(BestTime::PrintForm(BestValue) + " seconds");
 }
 

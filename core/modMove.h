@@ -20,6 +20,8 @@ inline Colour SavedColour = 0;     // the colour carried over the wrap
 inline bool Solved = false;        // what CheckBlocks found
 inline std::int16_t TimeValue = 0; // seconds since the shuffle
 inline std::int16_t BestValue = 0; // the best time; 9999 for none
+// The last save failed, so BestValue may be a best that best.dat lacks.
+inline bool BestUnsaved = false;
 
 // The colours of the four codes: red, blue, green, yellow.
 inline constexpr std::array<Colour, 4> CodeColour{0x000000FF, 0x00FF0000, 0x0000FF00, 0x0000FFFF};
@@ -53,7 +55,7 @@ void GameWon();
 void EnterIdle();
 
 // The best time.
-void LoadBest();  // at start-up
+void LoadBest();  // at start-up, SHUFFLE and Show Best Time
 void ResetBest(); // "&Reset Best Time"
 void ShowBest();  // "&Show Best Time"
 

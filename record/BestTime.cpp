@@ -1,10 +1,10 @@
 // Reading and writing best.dat.
 #include "BestTime.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include <fcntl.h>
@@ -16,103 +16,112 @@ namespace BestTime {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // A valid line is a handful of bytes; reading a few dozen is enough to find
 // the first number and never pulls a huge or hostile file into memory.
 constexpr std::size_t ReadLimit = 64;
-
-// A save writes "best.dat.saving-<pid>" and renames it over best.dat. The
-// mark is ours alone, so a file a killed save left behind can be told from a
-// player's own "best.dat.backup" and removed by the next save.
-constexpr std::string_view TempMark = ".saving-";
 
 bool EndsField(char c)
 {
     return c == ' ' || c == ',' || c == '\r' || c == '\n';
 }
 
-// The file a save really replaces: the end of a chain of symlinks, so that a
-// best.dat linked elsewhere stays a link and the file it names gets the line.
-bool FinalTarget(const fs::path &path, fs::path &target)
+// The first bytes of the file, from its start; false with errno set when
+// they cannot be read.
+bool ReadHead(int fd, char (&head)[ReadLimit], std::size_t &got)
 {
-    target = path;
-    for (int depth = 0; depth < 40; ++depth) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(target, error)))
-            return true;
-        const fs::path next = fs::read_symlink(target, error);
-        if (error)
-            return true;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return false;
-}
-
-// A save holds a lock on its temporary file until it is renamed, so a file
-// that can be locked here belongs to a save that died.
-void RemoveLeftovers(const fs::path &target)
-{
-    const std::string prefix = target.filename().string() + std::string(TempMark);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::error_code error;
-    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        if (!it->path().filename().string().starts_with(prefix))
-            continue;
-        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(it->path().c_str());
-        ::close(fd);
-    }
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::pread(fd, head + got, sizeof head - got, static_cast<off_t>(got));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
+        if (n < 0)
             return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-// Writes the line beside target and renames it into place; 0 or an errno.
-int Replace(const fs::path &target, std::string_view line)
+// The save itself, on the open file; see Save in the header for what it
+// promises.
+Saved Overwrite(int fd, std::int16_t value, bool lower)
 {
-    // The rename would pass over a best.dat the player made read-only; the
-    // save refuses it as writing the file would.
-    if (::access(target.c_str(), W_OK) != 0 && errno != ENOENT)
-        return errno;
-    RemoveLeftovers(target);
-    const std::string temp = target.string() + std::string(TempMark) + std::to_string(::getpid());
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return errno;
+    // Every game takes this lock from its read to its write, so two wins at
+    // once cannot both compare with the same old time. Where the file system
+    // offers no locks, a lone game still saves.
     ::flock(fd, LOCK_EX);
 
-    // The player's permissions on the old file carry over to the new one.
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-
-    // The line is on the disk before the rename makes it best.dat, so a power
-    // cut leaves either the old file or the whole new one. The lock holds
-    // until after the rename, hence the close comes last.
-    int error = 0;
-    if (!WriteAll(fd, line) || ::fdatasync(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
-        ::unlink(temp.c_str());
+    Saved saved;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        saved.error = errno;
+        return saved;
     }
-    ::close(fd);
-    return error;
+    // Writing a FIFO or a device in best.dat's place would hang or harm it;
+    // EINVAL is what cutting one to length would say.
+    if (!S_ISREG(st.st_mode)) {
+        saved.error = EINVAL;
+        return saved;
+    }
+    char head[ReadLimit];
+    std::size_t got = 0;
+    if (!ReadHead(fd, head, got)) {
+        saved.error = errno;
+        return saved;
+    }
+    saved.held = Parse(std::string_view(head, got));
+    const std::string line = Line(lower ? std::min(value, saved.held) : value);
+
+    // The old bytes are overwritten where they lie, so the file stays the
+    // same file: owner, mode and links, and no new space or folder rights
+    // needed. The line is a few bytes inside the first sector, which a disk
+    // writes whole or not at all, and a kill cannot split one small write.
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::pwrite(fd, line.data() + done, line.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            saved.error = n < 0 ? errno : EIO;
+            // A write cut short, by a file size limit say, is taken back,
+            // so a failed save leaves the old time.
+            if (done > 0) {
+                ::pwrite(fd, head, std::min(done, got), 0);
+                if (static_cast<std::size_t>(st.st_size) < done)
+                    ::ftruncate(fd, st.st_size);
+            }
+            return saved;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+
+    // A longer old line leaves its end behind the new one until the file is
+    // cut to length: " 3 \r\n" over " 250 \r\n" reads " 3 \r\n\r\n", still 3,
+    // as the reader stops at the blank after the number. The line is on the
+    // disk before the cut, which a power cut could otherwise land first,
+    // leaving " 12345 \r\n" cut to " 1234".
+    if (::fdatasync(fd) != 0 || ::ftruncate(fd, static_cast<off_t>(line.size())) != 0)
+        saved.error = errno;
+    return saved;
+}
+
+Saved Write(std::int16_t value, bool lower, const std::string &path)
+{
+    // No O_TRUNC: the old line stays until the new one covers it.
+    // Non-blocking, so that a FIFO in the file's place cannot hang the game.
+    Saved saved;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        saved.error = errno;
+        saved.held = Load(path);
+    } else {
+        saved = Overwrite(fd, value, lower);
+        ::close(fd);
+    }
+    if (saved.error != 0)
+        std::fprintf(stderr, "torvix: %s\n", SaveFailure(saved.error, path).c_str());
+    return saved;
 }
 
 } // namespace
@@ -163,33 +172,30 @@ std::int16_t Load(const std::string &path)
         return NoBest;
     char head[ReadLimit];
     std::size_t got = 0;
-    bool readable = true;
+    bool readable = false;
     struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        while (got < sizeof head) {
-            const ssize_t n = ::read(fd, head + got, sizeof head - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            readable = n >= 0;
-            if (n <= 0)
-                break;
-            got += static_cast<std::size_t>(n);
-        }
+        // Shared, so a read never meets a save half-way.
+        ::flock(fd, LOCK_SH);
+        readable = ReadHead(fd, head, got);
     }
     ::close(fd);
     return readable ? Parse(std::string_view(head, got)) : NoBest;
 }
 
-bool Save(std::int16_t value, const std::string &path)
+Saved Save(std::int16_t value, const std::string &path)
 {
-    fs::path target;
-    const int error = FinalTarget(path, target) ? Replace(target, Line(value)) : ELOOP;
-    if (error != 0) {
-        std::fprintf(stderr, "torvix: could not save the best time to %s: %s\n", path.c_str(),
-                     std::strerror(error));
-        return false;
-    }
-    return true;
+    return Write(value, false, path);
+}
+
+Saved SaveLower(std::int16_t value, const std::string &path)
+{
+    return Write(value, true, path);
+}
+
+std::string SaveFailure(int error, const std::string &path)
+{
+    return "could not save the best time to " + path + ": " + std::strerror(error);
 }
 
 } // namespace BestTime

@@ -29,11 +29,25 @@ std::string Line(std::int16_t value);
 // gives NoBest.
 std::int16_t Load(const std::string &path = FileName);
 
-// Replaces the file with one holding value, through a symlink if it is one.
-// The old file is swapped out only once the new one is complete, so a failed
-// or interrupted save leaves it as it was, and the next save clears what an
-// interrupted one left beside it. A failure is reported on standard error
-// and returned as false.
-bool Save(std::int16_t value, const std::string &path = FileName);
+// What a save did: error is 0, or the errno of the step that failed; held is
+// the time the file held before, as Load reads it.
+struct Saved {
+    int error = 0;
+    std::int16_t held = NoBest;
+};
+
+// Writes value into the file, which keeps its owner, mode and links, or is
+// created. Several games may share the file: the save holds a lock on it from
+// its read to its write. A save cut off at any moment leaves a file that
+// loads as the old time or the new one. A failure is also reported on
+// standard error.
+Saved Save(std::int16_t value, const std::string &path = FileName);
+
+// The same, but keeps the file's own time where it is lower than value, so
+// that another game's better time is never overwritten.
+Saved SaveLower(std::int16_t value, const std::string &path = FileName);
+
+// "could not save the best time to best.dat: " and the system's reason.
+std::string SaveFailure(int error, const std::string &path = FileName);
 
 } // namespace BestTime

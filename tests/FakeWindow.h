@@ -25,6 +25,7 @@ public:
     std::vector<std::string> log; // every change but block colours
     std::vector<std::pair<std::string, std::string>> winners;
     std::vector<std::string> bests;
+    std::vector<std::string> saveFailures; // each message box that told of a failed save
     std::vector<Colour> blocksAtWin;       // the board as it stood when frmWinner showed
     std::function<void()> whenWinnerShows; // a look at the game as the player sees frmWinner
 
@@ -88,6 +89,11 @@ public:
     {
         bests.push_back(show);
         log.push_back("show frmBest");
+    }
+    void ShowSaveFailed(const std::string &message) override
+    {
+        saveFailures.push_back(message);
+        log.push_back("show save failure");
     }
 
     bool Visible(Ctl c) const { return visible.at({c, 0}); }

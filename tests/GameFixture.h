@@ -21,6 +21,7 @@ inline void ResetModMove(GameWindow *window = nullptr)
     modMove::Solved = false;
     modMove::TimeValue = 0;
     modMove::BestValue = 0;
+    modMove::BestUnsaved = false;
     modMove::SetRandomSource({});
     modMove::Attach(window);
 }

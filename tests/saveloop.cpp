@@ -1,5 +1,5 @@
-// The kill test's child: saves one new best time after another into the
-// given file until it is killed.
+// The saver that the shared-record test kills: saves one new best time after
+// another into the given file until it is killed.
 #include "BestTime.h"
 
 #include <cstdio>
@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     std::puts("saving");
     std::fflush(stdout);
     for (int n = 0;; n = (n + 1) % count) {
-        if (!BestTime::Save(static_cast<std::int16_t>(first + n), argv[1]))
+        if (BestTime::Save(static_cast<std::int16_t>(first + n), argv[1]).error != 0)
             return 1;
         std::puts("saved");
         std::fflush(stdout);

@@ -4,6 +4,7 @@
 // game plays on.
 #include "BestTime.h"
 #include "FakeWindow.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,16 +56,12 @@ QMap<QString, QByteArray> Snapshot()
             entries[entry.fileName()] = "link to " + entry.symLinkTarget().toUtf8();
         else if (entry.isDir())
             entries[entry.fileName()] = "directory";
+        else if (!entry.isFile())
+            entries[entry.fileName()] = "special"; // a FIFO, which reading would hang on
         else
             entries[entry.fileName()] = file.open(QIODevice::ReadOnly) ? file.readAll() : "unreadable";
     }
     return entries;
-}
-
-QByteArray FileBytes(const char *name = "best.dat")
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // Collects what is written to standard error meanwhile. A pipe, not a file,
@@ -162,7 +159,7 @@ private slots:
         QTest::newRow("missing") << Shape::Missing << QByteArray() << 9999 << true;
         QTest::newRow("empty") << Shape::File << QByteArray() << 9999 << true;
         QTest::newRow("directory named best.dat") << Shape::Directory << QByteArray() << 9999 << false;
-        QTest::newRow("FIFO named best.dat") << Shape::Fifo << QByteArray() << 9999 << true;
+        QTest::newRow("FIFO named best.dat") << Shape::Fifo << QByteArray() << 9999 << false;
         QTest::newRow("100 MB") << Shape::Huge << saved250 << 250 << true;
         QTest::newRow("binary junk") << Shape::File << QByteArray::fromHex("00ff7f80fe1b5b324a0d0a00") << 9999
                                      << true;
@@ -235,17 +232,25 @@ private slots:
 
         if (saves) {
             QCOMPARE(errors, QString());
+            QCOMPARE(window->saveFailures, std::vector<std::string>());
             QCOMPARE(FileBytes(), QByteArray(" 3 \r\n"));
             QCOMPARE(BestTime::Load(), std::int16_t(3));
             if (shape == Shape::Link || shape == Shape::DanglingLink)
                 QVERIFY(QFileInfo("best.dat").isSymLink());
-            for (const QString &name : QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System))
-                QVERIFY2(!name.contains(".saving-"), qPrintable(name));
+            // Nothing beside the files the row made.
+            for (const QString &name : Entries())
+                QVERIFY2(name == "best.dat" || name == "real.dat", qPrintable(name));
         } else {
             static const QRegularExpression oneLine(
                 "^torvix: could not save the best time to best\\.dat: [^\\n]+\\n$");
             QVERIFY2(oneLine.match(errors).hasMatch(), qPrintable(errors));
             qInfo("%s", qPrintable(errors.trimmed()));
+            // The player is told in the window, after W I N N E R.
+            const std::string told = "Torvix " + errors.mid(8).trimmed().toStdString() + ".";
+            QCOMPARE(window->saveFailures, std::vector<std::string>{told});
+            const auto winner = std::find(window->log.begin(), window->log.end(), "show frmWinner");
+            QVERIFY(winner != window->log.end() && winner + 1 != window->log.end());
+            QCOMPARE(winner[1], std::string("show save failure"));
             QCOMPARE(Snapshot(), before);
             QCOMPARE(int(BestTime::Load()), loaded);
         }
@@ -258,6 +263,18 @@ private slots:
         window->Click(Bank::Left, 0);
         VerifyPlaying();
         modMove::GiveUp();
+
+        // A Reset saves, or tells of its failure the same way; the disk is
+        // full only during the win.
+        modMove::ResetBest();
+        if (saves || shape == Shape::FullDisk) {
+            QCOMPARE(FileBytes(), QByteArray(" 9999 \r\n"));
+            QCOMPARE(window->saveFailures.size(), std::size_t(saves ? 0 : 1));
+        } else {
+            QCOMPARE(window->saveFailures.size(), std::size_t(2));
+            QCOMPARE(window->saveFailures[1], window->saveFailures[0]);
+            QCOMPARE(int(BestTime::Load()), loaded);
+        }
     }
 
     // The counter stops at the top of its 16 bits, and a win there compares

@@ -1,5 +1,6 @@
 // best.dat: its bytes, how it reads back, and saves that fail.
 #include "BestTime.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,23 +9,6 @@
 
 #include <csignal>
 #include <sys/resource.h>
-
-namespace {
-
-void WriteFile(const QString &name, const QByteArray &bytes)
-{
-    QFile file(name);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray FileBytes(const QString &name = "best.dat")
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestBestTime : public QObject {
     Q_OBJECT
@@ -82,17 +66,17 @@ private slots:
     void loadAndSave()
     {
         QCOMPARE(BestTime::Load(), BestTime::NoBest); // missing
-        WriteFile("best.dat", "");
+        QVERIFY(WriteFile("best.dat", ""));
         QCOMPARE(BestTime::Load(), BestTime::NoBest);
-        WriteFile("best.dat", "  250");
+        QVERIFY(WriteFile("best.dat", "  250"));
         QCOMPARE(BestTime::Load(), std::int16_t(250));
 
-        QVERIFY(BestTime::Save(250));
+        QCOMPARE(BestTime::Save(250).error, 0);
         QCOMPARE(FileBytes(), QByteArray(" 250 \r\n"));
         QCOMPARE(BestTime::Load(), std::int16_t(250));
-        QVERIFY(BestTime::Save(7));
+        QCOMPARE(BestTime::Save(7).error, 0);
         QCOMPARE(FileBytes(), QByteArray(" 7 \r\n"));
-        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"best.dat"});
+        QCOMPARE(Entries(), QStringList{"best.dat"});
     }
 
     // A directory where best.dat should be: nothing to read, nothing saved,
@@ -101,7 +85,7 @@ private slots:
     {
         QVERIFY(QDir().mkdir("best.dat"));
         QCOMPARE(BestTime::Load(), BestTime::NoBest);
-        QVERIFY(!BestTime::Save(42));
+        QCOMPARE(BestTime::Save(42).error, EISDIR);
         QVERIFY(QFileInfo("best.dat").isDir());
     }
 
@@ -109,7 +93,7 @@ private slots:
     // root) must leave the old record exactly as it was.
     void failedSaveKeepsTheOldFile()
     {
-        QVERIFY(BestTime::Save(321));
+        QCOMPARE(BestTime::Save(321).error, 0);
         const QByteArray before = FileBytes();
 
         std::signal(SIGXFSZ, SIG_IGN);
@@ -118,10 +102,10 @@ private slots:
         rlimit tiny = old;
         tiny.rlim_cur = 2;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const bool saved = BestTime::Save(12345);
+        const int error = BestTime::Save(12345).error;
         setrlimit(RLIMIT_FSIZE, &old);
 
-        QVERIFY(!saved);
+        QCOMPARE(error, EFBIG);
         QCOMPARE(FileBytes(), before);
         QCOMPARE(BestTime::Load(), std::int16_t(321));
     }

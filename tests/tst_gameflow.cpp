@@ -1,6 +1,7 @@
 // A game from SHUFFLE to a win or Give Up, played through calls alone.
 #include "BestTime.h"
 #include "FakeWindow.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,16 +9,6 @@
 #include <QtTest>
 
 using modMove::Grid;
-
-namespace {
-
-QByteArray FileBytes(const char *name = "best.dat")
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class TestGameFlow : public QObject {
     Q_OBJECT
@@ -34,7 +25,7 @@ class TestGameFlow : public QObject {
     // in best.dat and in the game.
     void PlayOneSecond(std::int16_t best, std::pair<int, int> spin)
     {
-        BestTime::Save(best);
+        QCOMPARE(BestTime::Save(best).error, 0);
         modMove::BestValue = best;
         ScriptSpins({spin});
         modMove::Shuffle();
@@ -53,6 +44,7 @@ private slots:
         InstallFresh(window);
         UseScriptedDraws();
         modMove::BestValue = BestTime::NoBest;
+        modMove::BestUnsaved = false;
         QFile::remove("best.dat");
     }
 
@@ -60,7 +52,7 @@ private slots:
     // leaves the window, not the order of its steps.
     void shuffleStartsAGame()
     {
-        modMove::BestValue = 120;
+        QCOMPARE(BestTime::Save(120).error, 0);
         modMove::TimeValue = 57; // the last game's time
         ScriptSpins({{0, 7}, {2, 1}});
         modMove::Shuffle();
@@ -178,7 +170,7 @@ private slots:
         QFETCH(int, newBest);
         modMove::Shuffle();
         modMove::TimeValue = static_cast<std::int16_t>(time);
-        modMove::BestValue = static_cast<std::int16_t>(best);
+        QCOMPARE(BestTime::Save(static_cast<std::int16_t>(best)).error, 0);
         FakeWindow atWin;
         QByteArray fileAtWin;
         window->whenWinnerShows = [&] {
@@ -205,7 +197,7 @@ private slots:
 
     void wholeGameByCalls()
     {
-        BestTime::Save(120);
+        QCOMPARE(BestTime::Save(120).error, 0);
         modMove::LoadBest();
         QCOMPARE(modMove::BestValue, std::int16_t(120));
 
@@ -255,12 +247,17 @@ private slots:
         QCOMPARE(FileBytes(), QByteArray(" 500 \r\n"));
     }
 
+    // Show Best Time shows best.dat as it stands, which another copy of the
+    // game may have changed since start-up.
     void resetAndShowBest()
     {
-        modMove::BestValue = 42;
+        QCOMPARE(BestTime::Save(42).error, 0);
+        modMove::LoadBest();
         modMove::ShowBest();
+        QCOMPARE(BestTime::Save(17).error, 0);
         modMove::ShowBest();
-        QCOMPARE(window->bests, (std::vector<std::string>{" 42 seconds", " 42 seconds"}));
+        QCOMPARE(window->bests, (std::vector<std::string>{" 42 seconds", " 17 seconds"}));
+        QCOMPARE(modMove::BestValue, std::int16_t(17));
 
         modMove::ResetBest();
         QCOMPARE(modMove::BestValue, std::int16_t(9999));

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -351,4 +352,9 @@ void frmTorvix::ShowBest(const std::string &show)
     frmBest dialog(this);
     dialog.lblShow->setText(QString::fromStdString(show));
     dialog.exec();
+}
+
+void frmTorvix::ShowSaveFailed(const std::string &message)
+{
+    QMessageBox::warning(this, QStringLiteral("Torvix"), QString::fromStdString(message));
 }

@@ -31,6 +31,7 @@ public:
     void SetTimerRunning(bool on) override;
     void ShowWinner(const std::string &complete, const std::string &bestTime) override;
     void ShowBest(const std::string &show) override;
+    void ShowSaveFailed(const std::string &message) override;
 
     // The controls, by the names the game uses for them. Positions are
     // relative to client, the area below the menu bar.

@@ -1,4 +1,5 @@
 // Starts Torvix: the main window loads the best time, then shows in Idle.
+#include "HeldKeys.h"
 #include "frmTorvix.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ int main(int argc, char *argv[])
     // io.github.torvix.torvix.desktop, so the dock groups the window with it.
     QApplication::setApplicationName(QStringLiteral("torvix"));
     QApplication::setDesktopFileName(QStringLiteral("io.github.torvix.torvix"));
+    IgnoreHeldKeys();
     frmTorvix window;
     // The arrow is the program's icon too.
     app.setWindowIcon(window.windowIcon());

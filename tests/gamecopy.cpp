@@ -1,0 +1,113 @@
+// Another copy of the game, played by calls in its own process, for the tests
+// where two games share one best.dat or the player is another user. It starts
+// up in the current folder and answers each command on standard input with
+// one line, fields split by tabs:
+//   win T      a game won after T seconds: "won", the Best label at SHUFFLE,
+//              the two win messages and the failure message box ("" if none)
+//   wins N S   N wins one after another in 9000 - S - 3n seconds:
+//              "winning" as they begin, then "wins", the failed saves, the
+//              times best.dat went up between two of them, and the last best
+//   reset      Reset Best Time: "reset" and the failure message box
+//   show       Show Best Time: "show" and its caption
+#include "BestTime.h"
+#include "FakeWindow.h"
+
+#include <deque>
+#include <iostream>
+#include <sstream>
+
+namespace {
+
+// The shuffle the games start with: row 0 seven places left and row 1 one
+// place left, undone by one spin of each.
+std::deque<double> Draws;
+
+void ScriptShuffle()
+{
+    Draws.clear();
+    for (int n = 0; n < 200; ++n)
+        Draws.insert(Draws.end(), {2.5 / 4, (n < 7 ? 0.5 : 1.5) / 8});
+}
+
+std::string LastFailure(const FakeWindow &window, std::size_t before)
+{
+    return window.saveFailures.size() > before ? window.saveFailures.back() : std::string();
+}
+
+// A game from SHUFFLE to a win after the given seconds; the label as it
+// showed at SHUFFLE. The seconds tick by, or are set at once where thousands
+// of ticks a game would only slow a race between copies.
+std::string Win(FakeWindow &window, int seconds, bool tick = true)
+{
+    ScriptShuffle();
+    modMove::Shuffle();
+    const std::string label = window.Caption(Ctl::lblBValue);
+    for (int n = 0; tick && n < seconds; ++n)
+        modMove::Tick();
+    if (!tick)
+        modMove::TimeValue = static_cast<std::int16_t>(seconds);
+    modMove::LineIndex = 0;
+    modMove::MoveLeft();
+    modMove::PlayerSpinDone();
+    modMove::LineIndex = 1;
+    modMove::MoveRight();
+    modMove::PlayerSpinDone();
+    return label;
+}
+
+} // namespace
+
+int main()
+{
+    modMove::SetRandomSource([] {
+        const double d = Draws.empty() ? 0.0 : Draws.front();
+        if (!Draws.empty())
+            Draws.pop_front();
+        return d;
+    });
+    FakeWindow window;
+    modMove::Attach(&window);
+    modMove::LoadBest();
+    std::cout << "loaded\t" << modMove::BestValue << std::endl;
+
+    for (std::string command; std::getline(std::cin, command);) {
+        std::istringstream words(command);
+        std::string verb;
+        words >> verb;
+        const std::size_t failures = window.saveFailures.size();
+        if (verb == "win") {
+            int seconds = 0;
+            words >> seconds;
+            const std::string label = Win(window, seconds);
+            if (window.winners.empty())
+                return 1;
+            std::cout << "won\t" << label << '\t' << window.winners.back().first << '\t'
+                      << window.winners.back().second << '\t' << LastFailure(window, failures) << std::endl;
+        } else if (verb == "wins") {
+            int games = 0, seed = 0;
+            words >> games >> seed;
+            std::cout << "winning" << std::endl;
+            // Each win beats this copy's last, so the copies race to lower
+            // the file all the time; best.dat must never go up between two
+            // of one copy's wins, as it would where two saves interleave.
+            int rises = 0;
+            std::int16_t last = BestTime::NoBest;
+            for (int n = 0; n < games; ++n) {
+                rises += BestTime::Load() > last;
+                Win(window, 9000 - 3 * n - seed, false);
+                window.log.clear();
+                last = modMove::BestValue;
+            }
+            std::cout << "wins\t" << window.saveFailures.size() - failures << '\t' << rises << '\t' << last
+                      << std::endl;
+        } else if (verb == "reset") {
+            modMove::ResetBest();
+            std::cout << "reset\t" << LastFailure(window, failures) << std::endl;
+        } else if (verb == "show") {
+            modMove::ShowBest();
+            std::cout << "show\t" << window.bests.back() << std::endl;
+        } else {
+            std::cout << "unknown command\t" << command << std::endl;
+        }
+    }
+}

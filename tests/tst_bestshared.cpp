@@ -1,0 +1,382 @@
+// best.dat as players meet it beyond a lone game: a second copy of the game
+// in the same folder, a copy run with sudo, a hard link, a folder the player
+// may not write, another user's file, a full disk, many copies winning at
+// once and saves killed half-way. Each row is a real start-up, a win and the
+// save in a copy of the game of its own (gamecopy), run as the player's user:
+// the lower time is kept, the file stays the file it was, and nothing is left
+// beside it.
+#include "BestTime.h"
+#include "TestFiles.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Setup {
+    SameFolder,     // another copy started in the same folder
+    Sudo,           // the player's own folder and file, and a copy run as root
+    HardLink,       // best.dat has a second name
+    ReadOnlyFolder, // the player's file in the player's folder, which is read-only
+    OtherUsersFile, // a file of daemon's that anyone may write, in root's folder
+    FullDisk,       // a small tmpfs, filled up after best.dat was written
+    Concurrent,     // three copies winning game after game meanwhile
+    Killed,         // saves killed at random moments before the start-up
+};
+
+const char *const Achived = "You have achived the best time so far";
+
+// Saves killed before the start-up in the Killed row. Kill n's saver writes
+// only times of band n % 2, so a time of the other band can only be the one
+// that was there before: 10..4009 or 5000..8999, lines of 5 to 7 bytes, so
+// that a shorter line often lands on a longer one.
+constexpr int Kills = 500;
+constexpr int Band = 4000;
+
+int BandFirst(int run)
+{
+    return run % 2 ? 5000 : 10;
+}
+
+struct User {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+User Account(const char *name)
+{
+    const passwd *entry = ::getpwnam(name);
+    return entry ? User{entry->pw_uid, entry->pw_gid} : User{};
+}
+
+// A copy of the game in its own process, started in folder as user.
+class Copy {
+public:
+    Copy(const QString &folder, const QString &user)
+    {
+        process.setWorkingDirectory(folder);
+        if (user == QLatin1String("root")) {
+            process.start(QStringLiteral(GAMECOPY), {});
+        } else {
+            const User account = Account(user.toLatin1().constData());
+            process.start(QStringLiteral("setpriv"),
+                          {"--reuid=" + QString::number(account.uid),
+                           "--regid=" + QString::number(account.gid), QStringLiteral("--clear-groups"),
+                           QStringLiteral("--"), QStringLiteral(GAMECOPY)});
+        }
+    }
+    ~Copy()
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(30000))
+            process.kill();
+        process.waitForFinished();
+    }
+    // The next line the copy answers, split at its tabs; empty when it fails.
+    QStringList Reply()
+    {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(120000))
+                return {};
+        return QString::fromUtf8(process.readLine()).chopped(1).split(QLatin1Char('\t'));
+    }
+    QStringList Ask(const QString &command)
+    {
+        process.write(command.toUtf8() + '\n');
+        return Reply();
+    }
+    // What the copy said on standard error by the time it ends.
+    QByteArray Errors()
+    {
+        process.closeWriteChannel();
+        process.waitForFinished(30000);
+        return process.readAllStandardError();
+    }
+    QProcess process;
+};
+
+// What makes best.dat the file it is, which a save must keep.
+QString Identity(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QStringLiteral("inode %1 owner %2:%3 mode %4 links %5")
+        .arg(st.st_ino)
+        .arg(st.st_uid)
+        .arg(st.st_gid)
+        .arg(st.st_mode & 07777, 0, 8)
+        .arg(st.st_nlink);
+}
+
+bool Chown(const QString &path, User user)
+{
+    return ::chown(QFile::encodeName(path).constData(), user.uid, user.gid) == 0;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestBestShared : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> scratch;
+    QString play; // the folder the copies play in
+    bool mounted = false;
+
+    // Saves killed at random moments: after each kill best.dat loads as the
+    // time before or one the killed saver wrote, and nothing lies beside it.
+    void KillSaves()
+    {
+        const QString file = play + "/best.dat";
+        std::mt19937 random(20261213);
+        std::uniform_int_distribution<int> savesFirst(0, 3);
+        std::uniform_int_distribution<int> delay(0, 3000); // microseconds
+        int changed = 0, untidy = 0;
+        for (int run = 0; run < Kills; ++run) {
+            const int first = BandFirst(run);
+            const std::int16_t before = BestTime::Load(file.toStdString());
+
+            QProcess saver;
+            saver.start(QStringLiteral(SAVELOOP), {file, QString::number(first), QString::number(Band)});
+            // The kill comes after 0..3 finished saves and a random while more.
+            for (int lines = savesFirst(random) + 1; lines > 0;) {
+                if (saver.canReadLine())
+                    lines -= saver.readLine().size() > 0;
+                else
+                    QVERIFY2(saver.waitForReadyRead(30000), qPrintable(saver.errorString()));
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            saver.kill();
+            QVERIFY(saver.waitForFinished(30000));
+            // Killed, not stopped by a failed save or a sanitizer's report.
+            QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(saver.readAllStandardError(), QByteArray());
+
+            const QByteArray bytes = FileBytes(file);
+            const std::int16_t after = BestTime::Load(file.toStdString());
+            QVERIFY2(after == before || (after >= first && after < first + Band),
+                     qPrintable(QString("kill %1: best.dat holds \"%2\", %3 before")
+                                    .arg(run)
+                                    .arg(QString::fromLatin1(bytes.toPercentEncoding()))
+                                    .arg(before)));
+            QCOMPARE(Entries(play), QStringList{"best.dat"});
+            changed += after != before;
+            untidy += bytes != QByteArray::fromStdString(BestTime::Line(after));
+        }
+        qInfo("%d kills: %d after the saver had written a new time, %d left a new line over the end of a "
+              "longer old one",
+              Kills, changed, untidy);
+    }
+
+private slots:
+    void init()
+    {
+        scratch = std::make_unique<QTemporaryDir>();
+        QVERIFY(scratch->isValid());
+        // Other users must reach the folder the copies play in.
+        QVERIFY(QFile::setPermissions(scratch->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ExeOwner | QFile::ReadOther |
+                                                           QFile::ExeOther));
+        play = scratch->filePath(QStringLiteral("play"));
+        QVERIFY(QDir().mkdir(play));
+    }
+
+    void cleanup()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(play).constData(), MNT_DETACH);
+        mounted = false;
+        ::chmod(QFile::encodeName(play).constData(), 0755);
+        scratch.reset();
+    }
+
+    void sharedRecord_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("user");      // who plays the copy under test
+        QTest::addColumn<QByteArray>("bytes");  // best.dat to begin with
+        QTest::addColumn<QString>("other");     // what a second copy does between its start-up and the win
+        QTest::addColumn<QString>("otherSays"); // the second copy's win message
+        QTest::addColumn<int>("time");          // the win's seconds
+        QTest::addColumn<QString>("label");     // the Best label at SHUFFLE, or empty for whatever loaded
+        QTest::addColumn<QString>("bestTime");  // the win's second message
+        QTest::addColumn<QByteArray>("saved");  // best.dat at the end
+
+        QTest::newRow("second copy wins a better time first")
+            << Setup::SameFolder << "root" << QByteArray(" 5 \r\n") << "win 2" << Achived << 7 << "2"
+            << "The best time so far is 2seconds" << QByteArray(" 2 \r\n");
+        QTest::newRow("second copy wins a worse time first")
+            << Setup::SameFolder << "root" << QByteArray(" 5 \r\n") << "win 7"
+            << "The best time so far is 5seconds" << 2 << "5" << Achived << QByteArray(" 2 \r\n");
+        QTest::newRow("copy run with sudo resets the player's file")
+            << Setup::Sudo << "nobody" << QByteArray(" 2 \r\n") << "reset"
+            << "" << 3 << "9999" << Achived << QByteArray(" 3 \r\n");
+        QTest::newRow("hard-linked best.dat") << Setup::HardLink << "root" << QByteArray(" 250 \r\n") << ""
+                                              << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n");
+        QTest::newRow("read-only folder, writable best.dat")
+            << Setup::ReadOnlyFolder << "nobody" << QByteArray(" 250 \r\n") << ""
+            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n");
+        QTest::newRow("another user's best.dat, writable to the player")
+            << Setup::OtherUsersFile << "nobody" << QByteArray(" 250 \r\n") << ""
+            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n");
+        QTest::newRow("full disk, existing best.dat")
+            << Setup::FullDisk << "nobody" << QByteArray(" 250 \r\n") << ""
+            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n");
+        QTest::newRow("three copies winning meanwhile")
+            << Setup::Concurrent << "root" << QByteArray(" 9999 \r\n") << ""
+            << "" << 3 << "" << Achived << QByteArray(" 3 \r\n");
+        QTest::newRow("saves killed half-way") << Setup::Killed << "root" << QByteArray(" 9999 \r\n") << ""
+                                               << "" << 3 << "" << Achived << QByteArray(" 3 \r\n");
+    }
+
+    void sharedRecord()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, user);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, other);
+        QFETCH(QString, otherSays);
+        QFETCH(int, time);
+        QFETCH(QString, label);
+        QFETCH(QString, bestTime);
+        QFETCH(QByteArray, saved);
+        if (::geteuid() != 0)
+            QSKIP("these rows play as root and as nobody, which takes root");
+
+        const User nobody = Account("nobody");
+        const QString file = play + "/best.dat";
+        QStringList entries{"best.dat"};
+        if (setup == Setup::FullDisk) {
+            const QByteArray options =
+                QStringLiteral("size=16k,mode=0755,uid=%1,gid=%2").arg(nobody.uid).arg(nobody.gid).toLatin1();
+            if (::mount("tmpfs", QFile::encodeName(play).constData(), "tmpfs", 0, options.constData()) != 0)
+                QSKIP(qPrintable("mounting a small tmpfs was refused: " +
+                                 QString::fromLocal8Bit(strerror(errno))));
+            mounted = true;
+        }
+        QVERIFY(WriteFile(file, bytes));
+
+        switch (setup) {
+        case Setup::SameFolder:
+        case Setup::Concurrent: break;
+        case Setup::Sudo:
+        case Setup::ReadOnlyFolder:
+            QVERIFY(Chown(play, nobody) && Chown(file, nobody));
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+            if (setup == Setup::ReadOnlyFolder)
+                QCOMPARE(::chmod(QFile::encodeName(play).constData(), 0555), 0);
+            break;
+        case Setup::HardLink:
+            QCOMPARE(::link(QFile::encodeName(file).constData(),
+                            QFile::encodeName(play + "/best.dat.kept").constData()),
+                     0);
+            entries << "best.dat.kept";
+            break;
+        case Setup::OtherUsersFile:
+            QVERIFY(Chown(file, Account("daemon")));
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+            break;
+        case Setup::FullDisk: {
+            QVERIFY(Chown(file, nobody));
+            QFile filler(play + "/filler");
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {
+            }
+            filler.close();
+            entries << "filler";
+            // Full indeed: not one more byte goes into a new file.
+            QVERIFY(!WriteFile(play + "/probe", "x"));
+            QFile::remove(play + "/probe");
+            break;
+        }
+        case Setup::Killed: KillSaves(); break;
+        }
+        const QString identity = Identity(file);
+
+        std::unique_ptr<Copy> second;
+        if (!other.isEmpty()) {
+            second = std::make_unique<Copy>(play, QStringLiteral("root"));
+            QCOMPARE(second->Reply().value(0), QStringLiteral("loaded"));
+        }
+        Copy copy(play, user);
+        const QStringList loaded = copy.Reply();
+        QCOMPARE(loaded, (QStringList{"loaded", QString::number(BestTime::Load(file.toStdString()))}));
+
+        if (second) {
+            const QStringList said = second->Ask(other);
+            QCOMPARE(said.value(0), other.section(' ', 0, 0) == "win" ? QStringLiteral("won") : other);
+            if (said.value(0) == QLatin1String("won"))
+                QCOMPARE(said.value(3), otherSays);
+            QCOMPARE(said.last(), QString()); // no failure message box
+        }
+
+        std::vector<std::unique_ptr<Copy>> racers;
+        if (setup == Setup::Concurrent) {
+            for (int n = 0; n < 3; ++n) {
+                racers.push_back(std::make_unique<Copy>(play, QStringLiteral("root")));
+                QCOMPARE(racers.back()->Reply().value(0), QStringLiteral("loaded"));
+            }
+            for (std::size_t n = 0; n < racers.size(); ++n)
+                QCOMPARE(racers[n]->Ask(QStringLiteral("wins 2000 %1").arg(n + 1)), QStringList{"winning"});
+        }
+
+        // Among the racers, the win also meets best.dat locked by a reader,
+        // here the test: SHUFFLE reads past it, and the save waits for it.
+        int lock = -1;
+        if (setup == Setup::Concurrent) {
+            lock = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+            QCOMPARE(::flock(lock, LOCK_SH), 0);
+        }
+        copy.process.write(QStringLiteral("win %1\n").arg(time).toUtf8());
+        if (lock >= 0) {
+            QVERIFY2(!copy.process.waitForReadyRead(500), "the win saved while best.dat was locked");
+            ::close(lock);
+        }
+        const QStringList won = copy.Reply();
+        QCOMPARE(won.size(), 5);
+        QCOMPARE(won[0], QStringLiteral("won"));
+        if (!label.isEmpty())
+            QCOMPARE(won[1], label);
+        QCOMPARE(won[2], QStringLiteral("You completed Torvix in %1 seconds.").arg(time));
+        QCOMPARE(won[3], bestTime);
+        QCOMPARE(won[4], QString()); // no failure message box
+
+        for (auto &racer : racers) {
+            // Each copy's best only ever went down, and no save failed.
+            const QStringList summary = racer->Reply();
+            QCOMPARE(summary.value(0), QStringLiteral("wins"));
+            QCOMPARE(summary.value(1), QStringLiteral("0"));
+            QCOMPARE(summary.value(2), QStringLiteral("0"));
+            QCOMPARE(racer->Errors(), QByteArray());
+        }
+
+        // Show Best Time reads the file as it now stands.
+        const std::int16_t best = BestTime::Parse(std::string_view(saved.constData(), saved.size()));
+        QCOMPARE(copy.Ask(QStringLiteral("show")),
+                 (QStringList{"show", QString::fromStdString(BestTime::PrintForm(best)) + " seconds"}));
+        QCOMPARE(copy.Errors(), QByteArray());
+        QCOMPARE(FileBytes(file), saved);
+        QCOMPARE(Identity(file), identity);
+        QCOMPARE(Entries(play), entries);
+        if (setup == Setup::HardLink)
+            QCOMPARE(FileBytes(play + "/best.dat.kept"), saved);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBestShared)
+#include "tst_bestshared.moc"
