@@ -29,7 +29,6 @@ enum class Shape {
     Link,             // best.dat links to real.dat, which holds the bytes
     DanglingLink,     // best.dat links to a real.dat that is not there
     LinkUnderFile,    // best.dat links to plain/best.dat, and plain is a file
-    ReadOnly,         // the bytes, and no one may write the file
     FullDisk,         // the bytes, and the disk fills after two bytes of a save
     RemovedDirectory, // the working directory was removed under the game
 };
@@ -172,8 +171,6 @@ private slots:
         QTest::newRow("dangling symlink") << Shape::DanglingLink << QByteArray() << 9999 << true;
         QTest::newRow("symlink under a regular file")
             << Shape::LinkUnderFile << QByteArray() << 9999 << false;
-        // Root may write a read-only file, so the save works as root only.
-        QTest::newRow("read-only best.dat") << Shape::ReadOnly << saved250 << 250 << (::geteuid() == 0);
         QTest::newRow("disk full during the save") << Shape::FullDisk << saved250 << 250 << false;
         QTest::newRow("working directory removed")
             << Shape::RemovedDirectory << QByteArray() << 9999 << false;
@@ -192,7 +189,6 @@ private slots:
         case Shape::File:
         case Shape::Huge:
         case Shape::Link:
-        case Shape::ReadOnly:
         case Shape::FullDisk:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QCOMPARE(file.write(bytes), bytes.size());
@@ -201,8 +197,6 @@ private slots:
             file.close();
             if (shape == Shape::Link)
                 QVERIFY(QFile::link("real.dat", "best.dat"));
-            if (shape == Shape::ReadOnly)
-                QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
             break;
         case Shape::Directory: QVERIFY(QDir().mkdir("best.dat")); break;
         case Shape::Fifo: QCOMPARE(::mkfifo("best.dat", 0644), 0); break;

@@ -31,6 +31,7 @@ enum class Setup {
     Sudo,           // the player's own folder and file, and a copy run as root
     HardLink,       // best.dat has a second name
     ReadOnlyFolder, // the player's file in the player's folder, which is read-only
+    ReadOnlyFile,   // the player's own file, made read-only by the player
     OtherUsersFile, // a file of daemon's that anyone may write, in root's folder
     FullDisk,       // a small tmpfs, filled up after best.dat was written
     Concurrent,     // three copies winning game after game meanwhile
@@ -215,32 +216,39 @@ private slots:
         QTest::addColumn<QString>("label");     // the Best label at SHUFFLE, or empty for whatever loaded
         QTest::addColumn<QString>("bestTime");  // the win's second message
         QTest::addColumn<QByteArray>("saved");  // best.dat at the end
+        QTest::addColumn<QString>("failure");   // why the save failed, if it did
 
         QTest::newRow("second copy wins a better time first")
             << Setup::SameFolder << "root" << QByteArray(" 5 \r\n") << "win 2" << Achived << 7 << "2"
-            << "The best time so far is 2seconds" << QByteArray(" 2 \r\n");
+            << "The best time so far is 2seconds" << QByteArray(" 2 \r\n") << "";
         QTest::newRow("second copy wins a worse time first")
             << Setup::SameFolder << "root" << QByteArray(" 5 \r\n") << "win 7"
-            << "The best time so far is 5seconds" << 2 << "5" << Achived << QByteArray(" 2 \r\n");
+            << "The best time so far is 5seconds" << 2 << "5" << Achived << QByteArray(" 2 \r\n") << "";
         QTest::newRow("copy run with sudo resets the player's file")
             << Setup::Sudo << "nobody" << QByteArray(" 2 \r\n") << "reset"
-            << "" << 3 << "9999" << Achived << QByteArray(" 3 \r\n");
+            << "" << 3 << "9999" << Achived << QByteArray(" 3 \r\n") << "";
         QTest::newRow("hard-linked best.dat") << Setup::HardLink << "root" << QByteArray(" 250 \r\n") << ""
-                                              << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n");
+                                              << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n") << "";
         QTest::newRow("read-only folder, writable best.dat")
             << Setup::ReadOnlyFolder << "nobody" << QByteArray(" 250 \r\n") << ""
-            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n");
+            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n") << "";
         QTest::newRow("another user's best.dat, writable to the player")
             << Setup::OtherUsersFile << "nobody" << QByteArray(" 250 \r\n") << ""
-            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n");
+            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n") << "";
         QTest::newRow("full disk, existing best.dat")
             << Setup::FullDisk << "nobody" << QByteArray(" 250 \r\n") << ""
-            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n");
+            << "" << 3 << "250" << Achived << QByteArray(" 3 \r\n") << "";
         QTest::newRow("three copies winning meanwhile")
             << Setup::Concurrent << "root" << QByteArray(" 9999 \r\n") << ""
-            << "" << 3 << "" << Achived << QByteArray(" 3 \r\n");
+            << "" << 3 << "" << Achived << QByteArray(" 3 \r\n") << "";
         QTest::newRow("saves killed half-way") << Setup::Killed << "root" << QByteArray(" 9999 \r\n") << ""
-                                               << "" << 3 << "" << Achived << QByteArray(" 3 \r\n");
+                                               << "" << 3 << "" << Achived << QByteArray(" 3 \r\n") << "";
+        // The save refuses what the player made read-only, says so, and keeps
+        // the new best for the next save: Show Best Time still shows it.
+        QTest::newRow("read-only best.dat")
+            << Setup::ReadOnlyFile << "nobody" << QByteArray(" 250 \r\n") << ""
+            << "" << 3 << "250" << Achived << QByteArray(" 250 \r\n")
+            << "could not save the best time to best.dat: Permission denied";
     }
 
     void sharedRecord()
@@ -254,6 +262,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, bestTime);
         QFETCH(QByteArray, saved);
+        QFETCH(QString, failure);
         if (::geteuid() != 0)
             QSKIP("these rows play as root and as nobody, which takes root");
 
@@ -275,8 +284,10 @@ private slots:
         case Setup::Concurrent: break;
         case Setup::Sudo:
         case Setup::ReadOnlyFolder:
+        case Setup::ReadOnlyFile:
             QVERIFY(Chown(play, nobody) && Chown(file, nobody));
-            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), setup == Setup::ReadOnlyFile ? 0444 : 0644),
+                     0);
             if (setup == Setup::ReadOnlyFolder)
                 QCOMPARE(::chmod(QFile::encodeName(play).constData(), 0555), 0);
             break;
@@ -354,7 +365,8 @@ private slots:
             QCOMPARE(won[1], label);
         QCOMPARE(won[2], QStringLiteral("You completed Torvix in %1 seconds.").arg(time));
         QCOMPARE(won[3], bestTime);
-        QCOMPARE(won[4], QString()); // no failure message box
+        // A failed save is told in a message box right after W I N N E R.
+        QCOMPARE(won[4], failure.isEmpty() ? QString() : "Torvix " + failure + ".");
 
         for (auto &racer : racers) {
             // Each copy's best only ever went down, and no save failed.
@@ -365,11 +377,17 @@ private slots:
             QCOMPARE(racer->Errors(), QByteArray());
         }
 
-        // Show Best Time reads the file as it now stands.
-        const std::int16_t best = BestTime::Parse(std::string_view(saved.constData(), saved.size()));
+        // Show Best Time reads the file as it now stands, lowered by a best
+        // the copy could not save.
+        const int inFile = BestTime::Parse(std::string_view(saved.constData(), saved.size()));
+        const int best = failure.isEmpty() ? inFile : std::min(inFile, time);
         QCOMPARE(copy.Ask(QStringLiteral("show")),
                  (QStringList{"show", QString::fromStdString(BestTime::PrintForm(best)) + " seconds"}));
-        QCOMPARE(copy.Errors(), QByteArray());
+        const QByteArray errors = copy.Errors();
+        if (failure.isEmpty())
+            QCOMPARE(errors, QByteArray());
+        else
+            QCOMPARE(errors, "torvix: " + failure.toUtf8() + '\n');
         QCOMPARE(FileBytes(file), saved);
         QCOMPARE(Identity(file), identity);
         QCOMPARE(Entries(play), entries);

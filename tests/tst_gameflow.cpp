@@ -44,7 +44,6 @@ private slots:
         InstallFresh(window);
         UseScriptedDraws();
         modMove::BestValue = BestTime::NoBest;
-        modMove::BestUnsaved = false;
         QFile::remove("best.dat");
     }
 
