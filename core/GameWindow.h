@@ -38,8 +38,10 @@ public:
     virtual Colour BlockColour(int n) const = 0;
     virtual void SetBlockColour(int n, Colour c) = 0;
 
-    virtual void SetVisible(Control c, bool on) = 0;
-    virtual void SetEnabled(Control c, bool on) = 0;
+    // The game shows and hides buttons and labels, enables and disables
+    // buttons and menu items, and sets the captions of labels.
+    virtual void ShowControl(Control c, bool on) = 0;
+    virtual void EnableControl(Control c, bool on) = 0;
     virtual void SetCaption(Control c, const std::string &text) = 0;
 
     // Starting tmrSeconds begins a fresh 1000 ms interval.

@@ -30,7 +30,7 @@ void SetMoveButtonsEnabled(bool on)
 {
     for (int i = 0; i < 8; ++i)
         for (Ctl bank : MoveBanks)
-            Window->SetEnabled({bank, i}, on);
+            Window->EnableControl({bank, i}, on);
 }
 
 // The best as this copy knows it: best.dat's time, lowered by a best this
@@ -152,8 +152,8 @@ void Shuffle()
         for (int col = 0; col < 8; ++col)
             Grid[row][col] = SolvedCode(row, col);
 
-    Window->SetVisible({Ctl::btnShuffle}, false);
-    Window->SetEnabled({Ctl::mnuBestReset}, false);
+    Window->ShowControl({Ctl::btnShuffle}, false);
+    Window->EnableControl({Ctl::mnuBestReset}, false);
 
     // Scrambling by legal spins keeps every board reachable back to solved.
     // No solved check runs here, so a shuffle that passes through or ends on
@@ -173,12 +173,12 @@ void Shuffle()
     LoadBest();
     Window->SetCaption({Ctl::lblBValue}, Plain(BestValue));
     for (Ctl label : TimeLabels)
-        Window->SetVisible({label}, true);
+        Window->ShowControl({label}, true);
 
     TimeValue = 0;
     Window->SetCaption({Ctl::lblTvalue}, "0");
 
-    Window->SetEnabled({Ctl::mnuGameGive}, true);
+    Window->EnableControl({Ctl::mnuGameGive}, true);
     Window->SetTimerRunning(true);
 }
 
@@ -224,10 +224,10 @@ void GameWon()
 void EnterIdle()
 {
     for (Ctl label : TimeLabels)
-        Window->SetVisible({label}, false);
-    Window->SetVisible({Ctl::btnShuffle}, true);
-    Window->SetEnabled({Ctl::mnuGameGive}, false);
-    Window->SetEnabled({Ctl::mnuBestReset}, true);
+        Window->ShowControl({label}, false);
+    Window->ShowControl({Ctl::btnShuffle}, true);
+    Window->EnableControl({Ctl::mnuGameGive}, false);
+    Window->EnableControl({Ctl::mnuBestReset}, true);
     SetMoveButtonsEnabled(false);
 }
 

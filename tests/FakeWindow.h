@@ -33,7 +33,7 @@ public:
     FakeWindow()
     {
         for (int n = 0; n < 64; ++n)
-            blocks[static_cast<std::size_t>(n)] = modMove::SolvedColour(n / 8, n % 8);
+            blocks[n] = modMove::SolvedColour(n / 8, n % 8);
         for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
             visible[{c, 0}] = false;
         visible[{Ctl::btnShuffle, 0}] = true;
@@ -55,14 +55,14 @@ public:
         return name;
     }
 
-    Colour BlockColour(int n) const override { return blocks.at(static_cast<std::size_t>(n)); }
-    void SetBlockColour(int n, Colour c) override { blocks.at(static_cast<std::size_t>(n)) = c; }
-    void SetVisible(Control c, bool on) override
+    Colour BlockColour(int n) const override { return blocks.at(n); }
+    void SetBlockColour(int n, Colour c) override { blocks.at(n) = c; }
+    void ShowControl(Control c, bool on) override
     {
         visible[{c.id, c.index}] = on;
         log.push_back((on ? "show " : "hide ") + Name(c));
     }
-    void SetEnabled(Control c, bool on) override
+    void EnableControl(Control c, bool on) override
     {
         enabled[{c.id, c.index}] = on;
         log.push_back((on ? "enable " : "disable ") + Name(c));

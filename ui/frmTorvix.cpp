@@ -101,26 +101,25 @@ void frmTorvix::AddBoard()
         block->setObjectName(QStringLiteral("shpBlock(%1)").arg(n));
         block->setGeometry(TwipRect(600 + 360 * (n % 8), 600 + 360 * (n / 8), 375, 375));
         block->SetPlace(QStringLiteral("Row %1, column %2").arg(n / 8).arg(n % 8));
-        shpBlock[static_cast<std::size_t>(n)] = block;
+        shpBlock[n] = block;
     }
 }
 
 void frmTorvix::AddMoveButtons()
 {
     for (int i = 0; i < 8; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        btnMoveU[k] =
+        btnMoveU[i] =
             MoveButton(client, "btnMoveU(%1)", i, CaptionsU[i], "Spin column %1 up", 600 + 360 * i, 120);
-        btnMoveD[k] =
+        btnMoveD[i] =
             MoveButton(client, "btnMoveD(%1)", i, CaptionsD[i], "Spin column %1 down", 600 + 360 * i, 3600);
-        btnMoveL[k] =
+        btnMoveL[i] =
             MoveButton(client, "btnMoveL(%1)", i, CaptionsL[i], "Spin row %1 left", 120, 600 + 360 * i);
-        btnMoveR[k] =
+        btnMoveR[i] =
             MoveButton(client, "btnMoveR(%1)", i, CaptionsR[i], "Spin row %1 right", 3600, 600 + 360 * i);
-        connect(btnMoveU[k], &QPushButton::clicked, this, [this, i] { btnMoveU_Click(i); });
-        connect(btnMoveD[k], &QPushButton::clicked, this, [this, i] { btnMoveD_Click(i); });
-        connect(btnMoveL[k], &QPushButton::clicked, this, [this, i] { btnMoveL_Click(i); });
-        connect(btnMoveR[k], &QPushButton::clicked, this, [this, i] { btnMoveR_Click(i); });
+        connect(btnMoveU[i], &QPushButton::clicked, this, [this, i] { btnMoveU_Click(i); });
+        connect(btnMoveD[i], &QPushButton::clicked, this, [this, i] { btnMoveD_Click(i); });
+        connect(btnMoveL[i], &QPushButton::clicked, this, [this, i] { btnMoveL_Click(i); });
+        connect(btnMoveR[i], &QPushButton::clicked, this, [this, i] { btnMoveR_Click(i); });
     }
 }
 
@@ -270,17 +269,17 @@ void frmTorvix::mnuAbout_Click()
 
 Colour frmTorvix::BlockColour(int n) const
 {
-    return shpBlock.at(static_cast<std::size_t>(n))->FillColour();
+    return shpBlock.at(n)->FillColour();
 }
 
 void frmTorvix::SetBlockColour(int n, Colour c)
 {
-    shpBlock.at(static_cast<std::size_t>(n))->SetFillColour(c);
+    shpBlock.at(n)->SetFillColour(c);
 }
 
 QWidget *frmTorvix::Widget(Control c) const
 {
-    const std::size_t i = static_cast<std::size_t>(c.index);
+    const int i = c.index;
     switch (c.id) {
     case Ctl::btnShuffle: return btnShuffle;
     case Ctl::lblTime: return lblTime;
@@ -306,15 +305,13 @@ QAction *frmTorvix::Action(Control c) const
     }
 }
 
-void frmTorvix::SetVisible(Control c, bool on)
+void frmTorvix::ShowControl(Control c, bool on)
 {
     if (QWidget *widget = Widget(c))
         widget->setVisible(on);
-    else if (QAction *action = Action(c))
-        action->setVisible(on);
 }
 
-void frmTorvix::SetEnabled(Control c, bool on)
+void frmTorvix::EnableControl(Control c, bool on)
 {
     if (QWidget *widget = Widget(c))
         widget->setEnabled(on);
@@ -327,8 +324,6 @@ void frmTorvix::SetCaption(Control c, const std::string &text)
     const QString caption = QString::fromStdString(text);
     if (auto *label = qobject_cast<QLabel *>(Widget(c)))
         label->setText(caption);
-    else if (auto *button = qobject_cast<QPushButton *>(Widget(c)))
-        button->setText(caption);
 }
 
 void frmTorvix::SetTimerRunning(bool on)

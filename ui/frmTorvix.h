@@ -25,8 +25,8 @@ public:
     // What the game core drives.
     Colour BlockColour(int n) const override;
     void SetBlockColour(int n, Colour c) override;
-    void SetVisible(Control c, bool on) override;
-    void SetEnabled(Control c, bool on) override;
+    void ShowControl(Control c, bool on) override;
+    void EnableControl(Control c, bool on) override;
     void SetCaption(Control c, const std::string &text) override;
     void SetTimerRunning(bool on) override;
     void ShowWinner(const std::string &complete, const std::string &bestTime) override;

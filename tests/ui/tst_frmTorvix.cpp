@@ -52,7 +52,7 @@ class TestMainWindow : public WindowTest {
         const QImage image = Screen();
         Board b;
         for (int n = 0; n < 64; ++n)
-            b[static_cast<std::size_t>(n)] = ColourAt(image, BlockCentre(n));
+            b[n] = ColourAt(image, BlockCentre(n));
         return b;
     }
     void Shuffle() { QTest::mouseClick(window->btnShuffle, Qt::LeftButton); }
@@ -88,7 +88,7 @@ private slots:
             const int row = n / 8, col = n % 8;
             const Colour want = row < 4 ? (col < 4 ? Red : Blue) : (col < 4 ? Green : Yellow);
             QCOMPARE(window->BlockColour(n), want);
-            QCOMPARE(painted[static_cast<std::size_t>(n)], want);
+            QCOMPARE(painted[n], want);
         }
         const QImage image = Screen();
         const QColor text = window->palette().color(QPalette::WindowText);
