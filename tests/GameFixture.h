@@ -85,3 +85,15 @@ inline void UseScriptedDraws()
         return draw;
     });
 }
+
+// A shuffle that one player's move nearly undoes: row 0 seven places left
+// and row 1 one place left, so btnMoveL(0) and then btnMoveR(1) win. Shuffles
+// draw from it from here on.
+inline void ScriptEasyShuffle()
+{
+    UseScriptedDraws();
+    std::vector<std::pair<int, int>> spins;
+    for (int n = 0; n < 200; ++n)
+        spins.push_back({int(Bank::Left), n < 7 ? 0 : 1});
+    ScriptSpins(spins);
+}

@@ -12,22 +12,10 @@
 #include "BestTime.h"
 #include "FakeWindow.h"
 
-#include <deque>
 #include <iostream>
 #include <sstream>
 
 namespace {
-
-// The shuffle the games start with: row 0 seven places left and row 1 one
-// place left, undone by one spin of each.
-std::deque<double> Draws;
-
-void ScriptShuffle()
-{
-    Draws.clear();
-    for (int n = 0; n < 200; ++n)
-        Draws.insert(Draws.end(), {2.5 / 4, (n < 7 ? 0.5 : 1.5) / 8});
-}
 
 std::string LastFailure(const FakeWindow &window, std::size_t before)
 {
@@ -39,19 +27,17 @@ std::string LastFailure(const FakeWindow &window, std::size_t before)
 // of ticks a game would only slow a race between copies.
 std::string Win(FakeWindow &window, int seconds, bool tick = true)
 {
-    ScriptShuffle();
+    ScriptEasyShuffle();
     modMove::Shuffle();
     const std::string label = window.Caption(Ctl::lblBValue);
     for (int n = 0; tick && n < seconds; ++n)
         modMove::Tick();
     if (!tick)
         modMove::TimeValue = static_cast<std::int16_t>(seconds);
-    modMove::LineIndex = 0;
-    modMove::MoveLeft();
-    modMove::PlayerSpinDone();
-    modMove::LineIndex = 1;
-    modMove::MoveRight();
-    modMove::PlayerSpinDone();
+    for (auto [bank, line] : {std::pair{Bank::Left, 0}, std::pair{Bank::Right, 1}}) {
+        SpinLine(bank, line);
+        modMove::PlayerSpinDone();
+    }
     return label;
 }
 
@@ -59,12 +45,6 @@ std::string Win(FakeWindow &window, int seconds, bool tick = true)
 
 int main()
 {
-    modMove::SetRandomSource([] {
-        const double d = Draws.empty() ? 0.0 : Draws.front();
-        if (!Draws.empty())
-            Draws.pop_front();
-        return d;
-    });
     FakeWindow window;
     modMove::Attach(&window);
     modMove::LoadBest();

@@ -33,16 +33,6 @@ enum class Shape {
     RemovedDirectory, // the working directory was removed under the game
 };
 
-// The shuffle the table's games start with: row 0 seven places left and row
-// 1 one place left, undone by one spin of each.
-void ScriptShuffle()
-{
-    std::vector<std::pair<int, int>> spins;
-    for (int n = 0; n < 200; ++n)
-        spins.push_back({int(Bank::Left), n < 7 ? 0 : 1});
-    ScriptSpins(spins);
-}
-
 // What the test's working directory holds: files byte for byte, links by
 // their target.
 QMap<QString, QByteArray> Snapshot()
@@ -112,7 +102,7 @@ class TestBestFaults : public QObject {
     // winning spin runs under the file size limit when fullDisk is set.
     void PlayToWin(int seconds, bool fullDisk = false)
     {
-        ScriptShuffle();
+        ScriptEasyShuffle();
         modMove::Shuffle();
         VerifyPlaying();
         for (int n = 0; n < seconds; ++n)
@@ -250,7 +240,7 @@ private slots:
         }
 
         // The game plays on, with the new best kept in memory either way.
-        ScriptShuffle();
+        ScriptEasyShuffle();
         modMove::Shuffle();
         VerifyPlaying();
         QCOMPARE(window->Caption(Ctl::lblBValue), std::string("3"));
@@ -292,7 +282,7 @@ private slots:
         modMove::LoadBest();
         const std::int16_t best = modMove::BestValue;
 
-        ScriptShuffle();
+        ScriptEasyShuffle();
         modMove::Shuffle();
         for (int n = 0; n < 32767; ++n)
             modMove::Tick();

@@ -9,26 +9,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include <deque>
-
 namespace {
-
-// The shuffle the game starts with: row 0 seven places left and row 1 one
-// place left, undone by btnMoveL(0) and then btnMoveR(1).
-std::deque<double> Draws;
-
-void ScriptShuffle()
-{
-    Draws.clear();
-    for (int n = 0; n < 200; ++n)
-        Draws.insert(Draws.end(), {2.5 / 4, (n < 7 ? 0.5 : 1.5) / 8});
-    modMove::SetRandomSource([] {
-        const double d = Draws.empty() ? 0.0 : Draws.front();
-        if (!Draws.empty())
-            Draws.pop_front();
-        return d;
-    });
-}
 
 // A key event as the X server sends it, to the window that has the
 // keyboard; a held key repeats as a release and a press, both marked
@@ -70,7 +51,7 @@ private slots:
         const Qt::Key held = Qt::Key(key);
         OpenWindow open(1, " 250 \r\n");
         frmTorvix &window = open.window;
-        ScriptShuffle();
+        ScriptEasyShuffle();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::mouseClick(window.btnShuffle, Qt::LeftButton);
