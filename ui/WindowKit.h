@@ -1,5 +1,6 @@
 // What every Torvix window is built from: twips, the label font, the
-// pictures, centring on the screen, and the fixed dialog.
+// pictures, centring on the screen, the game's own title bar and the fixed
+// dialog.
 #pragma once
 
 #include <QDialog>
@@ -40,6 +41,20 @@ QPixmap SharpPicture(Pic pic, int size, qreal ratio);
 // Centres the window on the screen: its client area at once, its whole
 // frame, title bar included, as soon as the window manager reports it.
 void CentreOnScreen(QWidget *window);
+
+// Gives a window a title bar of the game's own and makes it frameless: its
+// icon, its whole title, a minimise button if the window's flags ask for one,
+// and a close button; dragging the bar moves the window. The bar sits above
+// everything the window already holds, which keeps its geometry: a window
+// with a layout reserves the bar's height as its top margin, any other window
+// moves its children down and grows its fixed size by that height. Returns
+// the bar.
+QWidget *AddOwnTitleBar(QWidget *window);
+
+// Under Wayland Qt draws the title bar itself, and that bar offers maximise
+// on windows of fixed size and cuts the dialogs' titles short, so there the
+// window gets the game's own. Call it once the window holds its controls.
+void TitleBarForPlatform(QWidget *window);
 
 // A centred bold label in "Comic Sans MS".
 QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points);

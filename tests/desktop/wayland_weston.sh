@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays the real game as a native Wayland client of weston, which runs as a
 # window of an X server of its own so that xdotool can click and type into
-# it: the windows' fixed sizes as the client asks for them, SHUFFLE, a spin,
-# a menu and the dialogs. Wayland lets no window place itself, so where weston
-# puts the main window is found on the screen.
+# it: the windows' fixed sizes as the client asks for them, the title bar the
+# game draws for itself (no maximise, close, drag), SHUFFLE, a spin, a menu
+# and the dialogs. Wayland lets no window place itself, so where weston puts
+# the main window is found on the screen.
 # Usage: wayland_weston.sh path/to/torvix
 set -euo pipefail
 
@@ -26,22 +27,33 @@ titled() { [ -n "$(toplevel "$1")" ]; }
 # The last value the client sent with one request of a toplevel.
 sent() { sed -n "s/.*-> $1\.$2(\(.*\))\$/\1/p" "$wire" | tail -n1; }
 
-# A window of fixed size asks for equal minimum and maximum sizes, and only
-# then may the compositor's decoration leave out maximise.
+# A window of fixed size asks for equal minimum and maximum sizes: its
+# layout's size and the height of its own title bar, $bar. Its window
+# geometry is its whole surface, so Qt drew no frame around it.
 fixed_size() {
-    local title=$1 want=$2 surface min max
+    local title=$1 width=$2 height=$3 surface min max
     surface=$(toplevel "$title")
     min=$(sent "$surface" set_min_size) max=$(sent "$surface" set_max_size)
     echo "   $title: minimum $min, maximum $max"
     [ -n "$min" ] && [ "$min" = "$max" ] || fail "$title is not of fixed size: minimum ($min), maximum ($max)"
-    [ -z "$want" ] || [ "$min" = "$want" ] || fail "$title asks for $min, not $want"
+    [ "$min" = "$width, $((height + bar))" ] || fail "$title asks for $min, not $width, $((height + bar))"
+    local xdg
+    xdg=$(sed -n "s/.*-> \(xdg_surface@[0-9]*\)\.get_toplevel(new id $surface)\$/\1/p" "$wire")
+    [ "$(sent "$xdg" set_window_geometry)" = "0, 0, $min" ] ||
+        fail "$title's window geometry is ($(sent "$xdg" set_window_geometry)), not its whole surface"
 }
 
 step "the game starts as a Wayland client"
 wait_for 20 titled Torvix || fail "no Torvix toplevel in the client's wire log: $(grep -v '^\[' "$wire" | head -n 5)"
 ! grep -q 'Could not find the Qt platform plugin' "$wire" || fail "Qt has no Wayland platform plugin: install qt6-wayland"
 [ -z "$(xdotool search --name '^Torvix$')" ] || fail "the game opened an X11 window, not a Wayland one"
-fixed_size Torvix ''
+# The client area below the menu bar is 272 x 345 and the window without a
+# title bar 272 x 364 (Qt's menu bar on this style); what is left is the bar.
+main_size=$(sent "$(toplevel Torvix)" set_min_size)
+bar=$((${main_size#*, } - 364))
+echo "   the title bar is $bar px high"
+[ "$bar" -ge 16 ] && [ "$bar" -le 48 ] || fail "the main window asks for $main_size: no title bar of its own"
+fixed_size Torvix 272 364
 
 # Block 0's fill starts at 41, 41 in the client area and is the first pure
 # red on the screen, top to bottom and left to right.
@@ -60,6 +72,46 @@ solved=$(solved_board)
 wait_for 10 board_is "$solved" || fail "the board at start is '$(board)'"
 echo "   the client area is at $cx,$cy"
 
+# The colour of one pixel of the last screenshot.
+pixel() { convert "$work/shot.png" -format "%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]" -crop "1x1+$1+$2" info:; }
+# The top-left corner of the first bar of width $1 on the screen: its top
+# row is a run of exactly that many pixels of the bar's colour.
+bar_at() {
+    import -window root "$work/shot.png"
+    local at
+    at=$(convert "$work/shot.png" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+        awk -v w="$(xdpyinfo | awk '/dimensions:/ { print $2 + 0 }')" -v want="$1" -v colour="$bar_colour" '
+            { x = (NR - 1) % w; hit = ($1 "," $2 "," $3) == colour }
+            x == 0 { run = 0 }
+            hit { run++ }
+            !hit || x == w - 1 { if (run == want) { print (hit ? x + 1 : x) - run, int((NR - 1) / w); exit } run = 0 }')
+    [ -n "$at" ] || return 1
+    read -r bx by <<<"$at"
+}
+
+step "the main window wears the game's own title bar"
+top=$((cy - (${main_size#*, } - 345)))
+bar_colour=$(pixel $((cx + 150)) $((top + 1)))
+[ "$bar_colour" != "$(pixel $((cx + 250)) $((cy - 5)))" ] || fail "no title bar above the menu bar: $bar_colour"
+echo "   its colour is $bar_colour"
+bar_at 272 || fail "no bar of 272 px in $bar_colour on the screen"
+[ "$bx,$by" = "$cx,$top" ] || fail "the bar is at $bx,$by, not at the window's top $cx,$top"
+
+step "a double click on the bar does nothing; dragging it moves the window"
+xdotool mousemove $((cx + 150)) $((top + bar / 2)) click --repeat 2 --delay 80 1
+sleep 0.5
+from=$cx,$cy
+find_board && [ "$cx,$cy" = "$from" ] || fail "a double click moved the window from $from to $cx,$cy"
+xdotool mousemove $((cx + 150)) $((top + bar / 2)) mousedown 1 mousemove $((cx + 50)) $((top + 100)) \
+    sleep 0.3 mousemove $((cx)) $((top + 150 + bar / 2)) mouseup 1
+wait_for 10 not eval 'find_board && [ "$cx,$cy" = "$from" ]' || fail "dragging the bar did not move the window"
+# Weston follows the pointer from where the move began, give or take a pixel
+# or two of the pointer's own motion.
+near() { [ $(($1 - $2)) -le 4 ] && [ $(($2 - $1)) -le 4 ]; }
+near "$cx" $((${from%,*} - 150)) && near "$cy" $((${from#*,} + 150)) ||
+    fail "a drag by -150,+150 moved the client area from $from to $cx,$cy"
+echo "   dragged from $from to $cx,$cy"
+
 step "SHUFFLE scrambles the board"
 shuffle
 wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
@@ -77,12 +129,19 @@ wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$w
 # A menu command by its access keys, after a click on a block, which does
 # nothing but give the main window the keyboard back from a closed dialog.
 # An empty second key is a command on the bar itself.
+# The item's key goes only once the drop-down is up, as a popup in the wire
+# log: on a busy machine half a second is not always enough.
+popups() { grep -c -- '-> xdg_surface@[0-9]*\.get_popup(' "$wire" || true; }
 menu() {
     click $((cx + 136)) $((cy + 150))
     sleep 0.3
+    local before
+    before=$(popups)
     xdotool key "alt+$1"
-    sleep 0.5
-    [ -z "$2" ] || xdotool key "$2"
+    [ -n "$2" ] || return 0
+    wait_for 10 eval '[ "$(popups)" -gt "$before" ]' || fail "Alt+$1 opened no menu"
+    sleep 0.2
+    xdotool key "$2"
 }
 
 step "Give Up (Alt+G, U) puts back the solved board"
@@ -94,16 +153,26 @@ menu b r
 wait_for 10 test -e "$work/play/best.dat" || fail "Reset wrote no best.dat"
 [ "$(best_dat)" = "20 39 39 39 39 20 0d 0a" ] || fail "best.dat after Reset holds $(best_dat)"
 
-for dialog in "a::About Torvix:216, 177" "b:s:Best Time:238, 124"; do
-    IFS=: read -r menu_key item title size <<<"$dialog"
-    step "the $title dialog opens, fixed in size, and Enter closes it"
+# About closes by its title bar's close button, Best Time by Enter.
+for dialog in "a::About Torvix:216:177:button" "b:s:Best Time:238:124:Return"; do
+    IFS=: read -r menu_key item title width height close <<<"$dialog"
+    step "the $title dialog opens, fixed in size, with its own title bar, and $close closes it"
     menu "$menu_key" "$item"
     wait_for 10 titled "$title" || fail "no $title toplevel"
-    fixed_size "$title" "$size"
+    fixed_size "$title" "$width" "$height"
     surface=$(toplevel "$title")
-    sleep 0.5
-    xdotool key Return
-    wait_for 10 grep -q -- "-> $surface\.destroy()" "$wire" || fail "Enter did not close $title"
+    wait_for 10 bar_at "$width" || fail "no bar of $width px in $bar_colour on the screen"
+    echo "   its bar is at $bx,$by"
+    if [ "$close" = button ]; then
+        click $((bx + width - 13)) $((by + bar / 2))
+    else
+        xdotool key Return
+    fi
+    wait_for 10 grep -q -- "-> $surface\.destroy()" "$wire" || fail "$close did not close $title"
 done
+
+step "no window ever asked to be maximised or for a frame drawn by the compositor"
+! grep -- '->' "$wire" | grep -q '\.set_maximized(' || fail "the game asked to be maximised"
+! grep -- '->' "$wire" | grep -q 'decoration' || fail "the game asked for a decoration: $(grep -- '->.*decoration' "$wire")"
 
 echo "all Wayland checks passed"
