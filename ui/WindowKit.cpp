@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -220,6 +221,14 @@ void TitleBarForPlatform(QWidget *window)
 {
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         AddOwnTitleBar(window);
+}
+
+QMessageBox *WarningBox(QWidget *parent, const QString &text)
+{
+    auto *box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Torvix"), text, QMessageBox::Ok, parent);
+    TitleBarForPlatform(box);
+    return box;
 }
 
 QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points)

@@ -11,6 +11,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 // Layouts are given in twips; 15 twips make one pixel on a 96-dpi screen.
@@ -55,6 +56,10 @@ QWidget *AddOwnTitleBar(QWidget *window);
 // on windows of fixed size and cuts the dialogs' titles short, so there the
 // window gets the game's own. Call it once the window holds its controls.
 void TitleBarForPlatform(QWidget *window);
+
+// A warning with the game's name for its title and one OK, with the same
+// title bar as the game's own windows.
+QMessageBox *WarningBox(QWidget *parent, const QString &text);
 
 // A centred bold label in "Comic Sans MS".
 QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points);

@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // Each bank spells its direction, one letter a button.
@@ -352,5 +354,6 @@ void frmTorvix::ShowBest(const std::string &show)
 
 void frmTorvix::ShowSaveFailed(const std::string &message)
 {
-    QMessageBox::warning(this, QStringLiteral("Torvix"), QString::fromStdString(message));
+    const std::unique_ptr<QMessageBox> box(WarningBox(this, QString::fromStdString(message)));
+    box->exec();
 }

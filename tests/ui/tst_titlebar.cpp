@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMessageBox>
 #include <QtTest>
 
 #include <map>
@@ -80,6 +81,7 @@ private slots:
     void dialogCloses();
     void mainWindowCloseEndsTheGame();
     void minimise();
+    void warningBox();
 };
 
 void TestTitleBar::bar_data()
@@ -205,6 +207,38 @@ void TestTitleBar::minimise()
     QVERIFY(QTest::qWaitForWindowExposed(window));
     minimise->click();
     QVERIFY(window->isMinimized());
+}
+
+// The box that tells of a failed save wears the same bar, with its text
+// and OK below it, and OK still closes it.
+void TestTitleBar::warningBox()
+{
+    const QString text =
+        QStringLiteral("Torvix could not save the best time to best.dat: Permission denied.");
+    const std::unique_ptr<QMessageBox> box(WarningBox(nullptr, text));
+    QVERIFY(!box->findChild<QWidget *>(QStringLiteral("titleBar")));
+    QWidget *bar = AddOwnTitleBar(box.get());
+    auto *title = bar->findChild<QLabel *>(QStringLiteral("lblTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("Torvix"));
+    QCOMPARE(ButtonNames(bar), QStringList{"Close"});
+    WhenModal([&](QDialog *modal) {
+        QCOMPARE(modal, box.get());
+        QCOMPARE(bar->geometry(), QRect(0, 0, box->width(), bar->height()));
+        QLabel *message = nullptr;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (label->text() == text)
+                message = label;
+        QVERIFY(message);
+        // Where a control of the box lies, in the box's own coordinates.
+        const auto inBox = [&](const QWidget *w) { return QRect(w->mapTo(box.get(), QPoint()), w->size()); };
+        QVERIFY(inBox(message).top() >= bar->height());
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        QVERIFY(inBox(ok).top() >= bar->height());
+        QVERIFY(inBox(ok).bottom() < box->height());
+        ok->click();
+    });
+    QCOMPARE(box->exec(), int(QMessageBox::Ok));
 }
 
 QTEST_MAIN(TestTitleBar)
