@@ -192,6 +192,19 @@ spun() {
     echo "${o[*]}"
 }
 
+# Clicks SHUFFLE and waits for a scrambled board of 16 blocks of each
+# colour; sets now to it. $solved is the solved board.
+scrambled_by_shuffle() {
+    local code count
+    shuffle
+    wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
+    now=$(board)
+    for code in 0 1 2 3; do
+        count=$(tr ' ' '\n' <<<"$now" | grep -cx "$code")
+        [ "$count" -eq 16 ] || fail "after SHUFFLE $count blocks show colour $code: $now"
+    done
+}
+
 # Screen position of a move button's centre, as "x y".
 button() {
     local i=$2

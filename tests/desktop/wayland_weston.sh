@@ -113,13 +113,7 @@ near "$cx" $((${from%,*} - 150)) && near "$cy" $((${from#*,} + 150)) ||
 echo "   dragged from $from to $cx,$cy"
 
 step "SHUFFLE scrambles the board"
-shuffle
-wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
-now=$(board)
-for code in 0 1 2 3; do
-    count=$(tr ' ' '\n' <<<"$now" | grep -cx "$code")
-    [ "$count" -eq 16 ] || fail "after SHUFFLE $count blocks show colour $code: $now"
-done
+scrambled_by_shuffle
 
 step "a click on btnMoveL(2) spins row 2 left"
 want=$(spun L 2 $now)

@@ -42,13 +42,7 @@ wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"
 [ ! -e "$work/play/best.dat" ] || fail "start-up wrote best.dat"
 
 step "SHUFFLE scrambles the board"
-shuffle
-wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
-now=$(board)
-for code in 0 1 2 3; do
-    count=$(tr ' ' '\n' <<<"$now" | grep -cx "$code")
-    [ "$count" -eq 16 ] || fail "after SHUFFLE $count blocks show colour $code: $now"
-done
+scrambled_by_shuffle
 
 for spin in "L 2" "D 0" "U 3" "R 7"; do
     step "clicking btnMove${spin% *}(${spin#* }) spins that line"
