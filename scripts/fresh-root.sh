@@ -28,12 +28,8 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "fresh-root.sh: run it as root: it builds a root file system and enters it" >&2
     exit 1
 fi
-for tool in debootstrap unshare chroot git; do
-    command -v "$tool" >/dev/null || {
-        echo "fresh-root.sh: $tool is missing: apt-get install debootstrap util-linux git" >&2
-        exit 1
-    }
-done
+command -v debootstrap >/dev/null ||
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q debootstrap
 
 # Each release's root is used by one run at a time.
 mkdir -p "$roots/cache"
@@ -47,8 +43,9 @@ mirror=${TORVIX_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.li
 
 started=$SECONDS
 
-# The minbase system is made once per release and kept as a tarball: a run
-# starts from a copy of it, so every run is on a fresh root all the same.
+# The minbase system is made once per release and kept as a tarball (delete
+# it to make it anew): a run starts from a copy of it, so every run is on a
+# fresh root all the same.
 base=$roots/cache/$release-minbase.tar
 if [ ! -s "$base" ]; then
     echo "fresh-root: making the $release minbase system (once; kept in $base)"
