@@ -5,6 +5,9 @@
 # Usage: check-package.sh bookworm|trixie
 # (Inside the second root it runs itself as: check-package.sh --inside DEB.)
 set -euo pipefail
+# Bash reads a script as it runs it: the braces make it read this one whole
+# first, so a change to the tree during a long run cannot derail it.
+{
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" != --inside ]; then
@@ -97,3 +100,5 @@ echo "SHUFFLE and a spin changed the board"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "check-package: torvix $version installs on $(cat /etc/debian_version), starts from its launcher's command and plays"
+exit
+}

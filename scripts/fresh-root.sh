@@ -5,6 +5,9 @@
 # The root is made in $TORVIX_ROOTS (default /var/tmp/torvix-roots)/RELEASE
 # and kept after the run for a look inside; the next run starts it afresh.
 set -euo pipefail
+# Bash reads a script as it runs it: the braces make it read this one whole
+# first, so a change to the tree during a long run cannot derail it.
+{
 repo=$(cd "$(dirname "$0")/.." && pwd)
 roots=${TORVIX_ROOTS:-/var/tmp/torvix-roots}
 
@@ -122,3 +125,4 @@ echo "fresh-root: $release: $before packages at the start, $after at the end;" \
     "the command took ${command_took} s, the whole run $((SECONDS - started)) s;" \
     "exit status $status"
 exit "$status"
+}
