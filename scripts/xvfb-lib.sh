@@ -70,7 +70,9 @@ x_session() {
     trap 'exit 1' INT TERM
     start_xvfb "$work" "${1:-}" || fail "no X server"
     # For a sanitizer build: the X11 platform's own libraries leak a little.
-    export LSAN_OPTIONS="suppressions=$xvfb_lib_dir/../tests/e2e/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    # Debian builds Qt without frame pointers, so only the slow unwinder
+    # follows a leak's stack through Qt to the caller a suppression names.
+    export LSAN_OPTIONS="suppressions=$xvfb_lib_dir/../tests/e2e/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 x_session_end() {

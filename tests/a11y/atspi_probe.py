@@ -63,16 +63,17 @@ if not pump_until(lambda: find_game() is not None, 20):
     fail("the game never reached the AT-SPI registry")
 game = find_game()
 nodes = walk(game, [])
-frames = [n for n in nodes if n.getRoleName() == "frame"]
+# By role, not role name: AT-SPI 2.56 calls a push button "button".
+frames = [n for n in nodes if n.getRole() == pyatspi.ROLE_FRAME]
 if [f.name for f in frames] != ["Torvix"]:
     fail("frames are %r, not one named Torvix" % [f.name for f in frames])
 
-blocks = [n for n in nodes if n.getRoleName() == "image"]
+blocks = [n for n in nodes if n.getRole() == pyatspi.ROLE_IMAGE]
 names = [b.name for b in blocks]
 if names != [solved_name(n) for n in range(64)]:
     fail("the blocks at start read %r" % names)
 
-buttons = {n.name: n for n in nodes if n.getRoleName() == "push button"}
+buttons = {n.name: n for n in nodes if n.getRole() == pyatspi.ROLE_PUSH_BUTTON}
 for line in range(8):
     for name in ("Spin row %d left", "Spin row %d right", "Spin column %d up", "Spin column %d down"):
         if name % line not in buttons:

@@ -82,7 +82,8 @@ step "Enter presses the winner's OK"
 wait_for 10 timeout 5 xdotool windowfocus --sync "$winner" || fail "could not focus W I N N E R"
 xdotool key Return
 wait_for 10 not shown '^W I N N E R$' || fail "Enter did not close W I N N E R"
-board_is "$solved" || fail "board after the win is '$(board)'"
+# The main window repaints where the dialog was only after it has gone.
+wait_for 5 board_is "$solved" || fail "board after the win is '$(board)'"
 
 # A window of the game with the given pid, by its title; empty if none.
 window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" | head -n1; }

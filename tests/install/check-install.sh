@@ -49,8 +49,11 @@ if [ -s "$desktop" ]; then
     grep -qx "Exec=torvix" "$desktop" || fail "the launcher's Exec= does not start torvix"
 fi
 if [ -s "$metainfo" ]; then
+    # AppStream 1.0 (Debian 13) asks for the <developer> tag, which 0.16
+    # (Debian 12) does not know yet and notes as unknown: that note alone
+    # is let through.
     if ! remarks=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) ||
-        grep -q '^[EWIP]: ' <<<"$remarks"; then
+        grep '^[EWIP]: ' <<<"$remarks" | grep -qv '^I: [^ ]*:[0-9]*: unknown-tag developer$'; then
         fail "appstreamcli has remarks on the metainfo: $remarks"
     fi
 fi
