@@ -55,9 +55,9 @@ game_pid=''
 step "Wayland: the toplevel's app_id is the launcher's id, $id"
 start_weston headless
 WAYLAND_DEBUG=1 launch_game "$game"
-wait_for 20 grep -q 'xdg_toplevel@[0-9]*\.set_app_id(' "$work/game.log" ||
+wait_for 20 grep -q 'xdg_toplevel[@#][0-9]*\.set_app_id(' "$work/game.log" ||
     fail "the game set no app_id under weston: $(grep -v '^\[' "$work/game.log" | head -n 5)"
-app_id=$(sed -n 's/.*xdg_toplevel@[0-9]*\.set_app_id("\(.*\)")$/\1/p' "$work/game.log" | head -n1)
+app_id=$(sed -n 's/.*xdg_toplevel[@#][0-9]*\.set_app_id("\(.*\)")$/\1/p' "$work/game.log" | head -n1)
 echo "   app_id = $app_id"
 [ "$app_id" = "$id" ] || fail "the app_id is '$app_id'; the launcher is $id.desktop"
 

@@ -19,13 +19,16 @@ start_weston x11
 wire=$work/wire.log
 launch_game bash -c 'WAYLAND_DEBUG=1 exec "$0" 2>"$1"' "$game" "$wire"
 
-# The xdg_toplevel that the client titled $1, as its protocol object name.
+# The xdg_toplevel that the client titled $1, as its protocol object name:
+# xdg_toplevel@15 in the wire log of Debian 12's libwayland, xdg_toplevel#15
+# in Debian 13's.
 toplevel() {
-    sed -n "s/.*-> \(xdg_toplevel@[0-9]*\)\.set_title(\"$1\")\$/\1/p" "$wire" | tail -n1
+    sed -n "s/.*-> \(xdg_toplevel[@#][0-9]*\)\.set_title(\"$1\")\$/\1/p" "$wire" | tail -n1
 }
 titled() { [ -n "$(toplevel "$1")" ]; }
 # The last value the client sent with one request of a toplevel.
 sent() { sed -n "s/.*-> $1\.$2(\(.*\))\$/\1/p" "$wire" | tail -n1; }
+sent_is() { [ "$(sent "$1" "$2")" = "$3" ]; }
 
 # A window of fixed size asks for equal minimum and maximum sizes: its
 # layout's size and the height of its own title bar, $bar. Its window
@@ -38,8 +41,9 @@ fixed_size() {
     [ -n "$min" ] && [ "$min" = "$max" ] || fail "$title is not of fixed size: minimum ($min), maximum ($max)"
     [ "$min" = "$width, $((height + bar))" ] || fail "$title asks for $min, not $width, $((height + bar))"
     local xdg
-    xdg=$(sed -n "s/.*-> \(xdg_surface@[0-9]*\)\.get_toplevel(new id $surface)\$/\1/p" "$wire")
-    [ "$(sent "$xdg" set_window_geometry)" = "0, 0, $min" ] ||
+    xdg=$(sed -n "s/.*-> \(xdg_surface[@#][0-9]*\)\.get_toplevel(new id $surface)\$/\1/p" "$wire")
+    # The geometry follows the first frame, which may come a moment later.
+    wait_for 10 sent_is "$xdg" set_window_geometry "0, 0, $min" ||
         fail "$title's window geometry is ($(sent "$xdg" set_window_geometry)), not its whole surface"
 }
 
@@ -125,7 +129,7 @@ wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$w
 # An empty second key is a command on the bar itself.
 # The item's key goes only once the drop-down is up, as a popup in the wire
 # log: on a busy machine half a second is not always enough.
-popups() { grep -c -- '-> xdg_surface@[0-9]*\.get_popup(' "$wire" || true; }
+popups() { grep -c -- '-> xdg_surface[@#][0-9]*\.get_popup(' "$wire" || true; }
 menu() {
     click $((cx + 136)) $((cy + 150))
     sleep 0.3
