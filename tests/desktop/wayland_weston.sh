@@ -127,18 +127,27 @@ wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$w
 # A menu command by its access keys, after a click on a block, which does
 # nothing but give the main window the keyboard back from a closed dialog.
 # An empty second key is a command on the bar itself.
-# The item's key goes only once the drop-down is up, as a popup in the wire
-# log: on a busy machine half a second is not always enough.
+# The menu's keys stay down until its drop-down is up, as a popup in the
+# wire log: the compositor closes a popup at once when the keys that opened
+# it were let go before its grab came in, which a slow client (a sanitizer
+# build on a busy machine) makes happen. Then the item's key.
 popups() { grep -c -- '-> xdg_surface[@#][0-9]*\.get_popup(' "$wire" || true; }
+dismissed() { grep -c 'xdg_popup[@#][0-9]*\.popup_done()' "$wire" || true; }
 menu() {
     click $((cx + 136)) $((cy + 150))
     sleep 0.3
-    local before
-    before=$(popups)
-    xdotool key "alt+$1"
-    [ -n "$2" ] || return 0
-    wait_for 10 eval '[ "$(popups)" -gt "$before" ]' || fail "Alt+$1 opened no menu"
+    local before gone
+    before=$(popups) gone=$(dismissed)
+    if [ -z "$2" ]; then
+        xdotool key "alt+$1"
+        return 0
+    fi
+    xdotool keydown "alt+$1"
+    wait_for 10 eval '[ "$(popups)" -gt "$before" ]' || { xdotool keyup "alt+$1"; fail "Alt+$1 opened no menu"; }
     sleep 0.2
+    xdotool keyup "alt+$1"
+    sleep 0.2
+    [ "$(dismissed)" -eq "$gone" ] || fail "the compositor closed the menu Alt+$1 opened"
     xdotool key "$2"
 }
 
