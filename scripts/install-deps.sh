@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Torvix needs and this machine lacks, by
 # the names of its release (Debian 12 "bookworm" or 13 "trixie").
-# Usage: install-deps.sh play|test|bench|package
+# Usage: install-deps.sh play|test|bench|package|windows
 set -euo pipefail
 
 if [ ! -r /etc/os-release ]; then
@@ -30,13 +30,19 @@ bench=(xvfb xauth xdotool libx11-dev sgt-puzzles)
 # The tools that build the Debian package and check it; its build
 # dependencies come from debian/control.
 package=(dpkg-dev debhelper lintian)
+# The Windows build: the MinGW-w64 compiler, Qt's host tools and source
+# (scripts/windows-qt.sh), Wine in an X server for its tests, NSIS for the
+# installer, ImageMagick for the icon and icoutils to check it.
+windows=(g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev qt6-base-dev nsis imagemagick icoutils
+         wine wine64 fonts-wine fonts-comic-neue xvfb xdotool x11-utils)
 
 case "${1:-}" in
 play) wanted=("${play[@]}") ;;
 test) wanted=("${play[@]}" "${test[@]}") ;;
 bench) wanted=("${play[@]}" "${bench[@]}") ;;
 package) wanted=("${package[@]}") ;;
-*) echo "usage: $0 play|test|bench|package" >&2; exit 2 ;;
+windows) wanted=("${windows[@]}") ;;
+*) echo "usage: $0 play|test|bench|package|windows" >&2; exit 2 ;;
 esac
 
 missing=()
