@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs a command (the Windows build's ctest, say) in an X server of its own,
+# with a fresh Wine prefix and a wine server kept up for the whole command,
+# and, where it may (as root), with no network at all; everything stops on
+# any exit.
+# Usage: wine-session.sh COMMAND...
+set -euo pipefail
+if [ "$(id -u)" -eq 0 ] && [ -z "${TORVIX_OFFLINE:-}" ]; then
+    TORVIX_OFFLINE=1 exec unshare --net -- bash "$0" "$@"
+fi
+. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+. "$(dirname "$0")/../../scripts/wine-lib.sh"
+require_tools Xvfb
+
+x_session
+trap 'wine_end; x_session_end' EXIT
+started=$SECONDS
+wine_prefix "$work/prefix"
+echo "wine-session: a fresh Wine prefix in $((SECONDS - started)) s ($(command wine --version)," \
+    "as $(as_player id -un)); running: $*"
+"$@"
