@@ -1,8 +1,8 @@
 // What every Torvix window is built from.
 #include "WindowKit.h"
 
+#include <QApplication>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
@@ -10,9 +10,11 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QWindow>
 
@@ -32,6 +34,26 @@ QImage Drawing(Pic pic, int size)
         return QImage(size == 16 ? arrow_16 : arrow_32);
     return QImage(size == 16 ? smiley_16 : smiley_32);
 }
+
+// Draws every push button as if none were the default: the Vista style
+// starts its pulse from drawing a default one.
+class SteadyButtonStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+        if (element == CE_PushButtonBevel && button && (button->features & QStyleOptionButton::DefaultButton)) {
+            QStyleOptionButton steady(*button);
+            steady.features &= ~QStyleOptionButton::DefaultButton;
+            QProxyStyle::drawControl(element, &steady, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
 
 } // namespace
 
@@ -268,4 +290,11 @@ void FixedDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void SteadyDefaultButtons()
+{
+    const QString name = QApplication::style()->name();
+    if (name == QLatin1String("windowsvista"))
+        QApplication::setStyle(new SteadyButtonStyle(name));
 }

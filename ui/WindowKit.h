@@ -57,6 +57,15 @@ QWidget *AddOwnTitleBar(QWidget *window);
 // window gets the game's own. Call it once the window holds its controls.
 void TitleBarForPlatform(QWidget *window);
 
+// Qt's Windows Vista style pulses the default button of the active window, a
+// glow that fades in and out for as long as the window is up, and so repaints
+// it about thirty times a second while the player does nothing. The focused
+// SHUFFLE and move buttons are auto-default, so that Enter presses them, and
+// the dialogs' OK is the default: in that style they are drawn steady, as
+// plain buttons with the focus frame. Other styles draw no pulse and are
+// left as they are. Call it once the QApplication is made.
+void SteadyDefaultButtons();
+
 // A warning with the game's name for its title and one OK, with the same
 // title bar as the game's own windows.
 QMessageBox *WarningBox(QWidget *parent, const QString &text);
