@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds Torvix for 64-bit Windows 10 and 11 and tests it under Wine: installs
+# what is missing, builds Qt for Windows once (or reuses it), cross-builds the
+# game and its tests into build-win/, makes the installer and the zip there,
+# and runs every test under Wine in an X server of its own.
+# Leaves build-win/torvix-VERSION-setup.exe and build-win/torvix-VERSION-win64.zip.
+set -euo pipefail
+{
+cd "$(dirname "$0")/.."
+started=$SECONDS
+bash scripts/install-deps.sh windows
+
+# Qt for Windows takes the better part of an hour to build on two cores the
+# first time; it runs niced, as the machine is shared.
+step=$SECONDS
+mkdir -p build-win
+nice -n 10 bash scripts/windows-qt.sh | tee build-win/qt.log
+qt=$(tail -n1 build-win/qt.log)
+qt_took=$((SECONDS - step))
+
+step=$SECONDS
+cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+cmake --build build-win --parallel "$(nproc)"
+cmake --build build-win --target windows_packages | tee build-win/packages.log
+build_took=$((SECONDS - step))
+
+step=$SECONDS
+bash tests/windows/wine-session.sh ctest --test-dir build-win --output-on-failure
+tests_took=$((SECONDS - step))
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build-win/CMakeCache.txt)
+echo
+echo "Torvix $version for Windows, with Qt $(basename "$qt") for Windows from $qt:"
+echo "  Qt: ${qt_took} s; the game, its tests and packages: ${build_took} s; the tests under Wine: ${tests_took} s;" \
+    "$((SECONDS - started)) s in all"
+sed -n 's/^-- Windows /  /p' build-win/packages.log
+}
