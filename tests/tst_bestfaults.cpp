@@ -5,6 +5,7 @@
 #include "BestTime.h"
 #include "FakeWindow.h"
 #include "TestFiles.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -53,35 +50,19 @@ QMap<QString, QByteArray> Snapshot()
     return entries;
 }
 
-// Collects what is written to standard error meanwhile. A pipe, not a file,
-// so that the file size limit of the full-disk case does not bind it.
-class StderrCatcher {
-    int ends[2] = {-1, -1};
-    int saved = -1;
-
-public:
-    StderrCatcher()
-    {
-        std::fflush(stderr);
-        if (::pipe(ends) == 0) {
-            saved = ::dup(STDERR_FILENO);
-            ::dup2(ends[1], STDERR_FILENO);
-        }
+// What a shape needs of the system beyond plain files and folders.
+std::optional<TestSystem::Need> NeedOf(Shape shape)
+{
+    switch (shape) {
+    case Shape::Fifo: return TestSystem::Need::Fifo;
+    case Shape::Link:
+    case Shape::DanglingLink:
+    case Shape::LinkUnderFile: return TestSystem::Need::SymbolicLink;
+    case Shape::FullDisk: return TestSystem::Need::FileSizeLimit;
+    case Shape::RemovedDirectory: return TestSystem::Need::RemovedDirectory;
+    default: return std::nullopt;
     }
-    QByteArray Take()
-    {
-        std::fflush(stderr);
-        ::dup2(saved, STDERR_FILENO);
-        ::close(saved);
-        ::close(ends[1]);
-        QByteArray text;
-        char buffer[512];
-        for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-            text.append(buffer, n);
-        ::close(ends[0]);
-        return text;
-    }
-};
+}
 
 } // namespace
 
@@ -110,16 +91,11 @@ class TestBestFaults : public QObject {
         window->Click(Bank::Left, 0);
         QVERIFY(!modMove::Solved);
 
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        if (fullDisk) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit tiny = old;
-            tiny.rlim_cur = 2;
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        }
+        std::optional<TestSystem::FileSizeLimit> tiny;
+        if (fullDisk)
+            tiny.emplace(2);
         window->Click(Bank::Right, 1);
-        ::setrlimit(RLIMIT_FSIZE, &old);
+        tiny.reset();
         QVERIFY(modMove::Solved);
         QVERIFY(window->Visible(Ctl::btnShuffle));
     }
@@ -172,6 +148,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, loaded);
         QFETCH(bool, saves);
+        if (const auto need = NeedOf(shape))
+            if (const QString why = TestSystem::Missing(*need); !why.isEmpty())
+                QSKIP(qPrintable(why));
 
         QFile file(shape == Shape::Link ? "real.dat" : "best.dat");
         switch (shape) {
@@ -189,7 +168,7 @@ private slots:
                 QVERIFY(QFile::link("real.dat", "best.dat"));
             break;
         case Shape::Directory: QVERIFY(QDir().mkdir("best.dat")); break;
-        case Shape::Fifo: QCOMPARE(::mkfifo("best.dat", 0644), 0); break;
+        case Shape::Fifo: QVERIFY(TestSystem::MakeFifo("best.dat")); break;
         case Shape::DanglingLink: QVERIFY(QFile::link("real.dat", "best.dat")); break;
         case Shape::LinkUnderFile:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(" 250 \r\n") == 7);
@@ -208,7 +187,7 @@ private slots:
 
         // Only the small files of the failing rows are read whole for this.
         const auto before = saves ? QMap<QString, QByteArray>() : Snapshot();
-        StderrCatcher catcher;
+        TestSystem::StderrCatcher catcher;
         PlayToWin(3, shape == Shape::FullDisk);
         const QString errors = QString::fromLocal8Bit(catcher.Take());
         QCOMPARE(window->winners.back().second, std::string("You have achived the best time so far"));

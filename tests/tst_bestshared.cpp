@@ -5,8 +5,10 @@
 // save in a copy of the game of its own (gamecopy), run as the player's user:
 // the lower time is kept, the file stays the file it was, and nothing is left
 // beside it.
+#include "BestFile.h"
 #include "BestTime.h"
 #include "TestFiles.h"
+#include "TestSystem.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,15 +16,9 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <random>
 #include <thread>
-
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,6 +36,10 @@ enum class Setup {
 
 const char *const Achived = "You have achived the best time so far";
 
+// A file's rights as the rows set them: 0644 and 0444.
+constexpr QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions Writable = ReadOnly | QFile::WriteOwner;
+
 // Saves killed before the start-up in the Killed row. Kill n's saver writes
 // only times of band n % 2, so a time of the other band can only be the one
 // that was there before: 10..4009 or 5000..8999, lines of 5 to 7 bytes, so
@@ -52,32 +52,13 @@ int BandFirst(int run)
     return run % 2 ? 5000 : 10;
 }
 
-struct User {
-    uid_t uid = 0;
-    gid_t gid = 0;
-};
-
-User Account(const char *name)
-{
-    const passwd *entry = ::getpwnam(name);
-    return entry ? User{entry->pw_uid, entry->pw_gid} : User{};
-}
-
 // A copy of the game in its own process, started in folder as user.
 class Copy {
 public:
     Copy(const QString &folder, const QString &user)
     {
         process.setWorkingDirectory(folder);
-        if (user == QLatin1String("root")) {
-            process.start(QStringLiteral(GAMECOPY), {});
-        } else {
-            const User account = Account(user.toLatin1().constData());
-            process.start(QStringLiteral("setpriv"),
-                          {"--reuid=" + QString::number(account.uid),
-                           "--regid=" + QString::number(account.gid), QStringLiteral("--clear-groups"),
-                           QStringLiteral("--"), QStringLiteral(GAMECOPY)});
-        }
+        TestSystem::StartAs(process, QStringLiteral(GAMECOPY), user);
     }
     ~Copy()
     {
@@ -104,28 +85,23 @@ public:
     {
         process.closeWriteChannel();
         process.waitForFinished(30000);
-        return process.readAllStandardError();
+        // Windows ends the lines of standard error in CR LF.
+        return process.readAllStandardError().replace("\r\n", "\n");
     }
     QProcess process;
 };
 
-// What makes best.dat the file it is, which a save must keep.
-QString Identity(const QString &path)
+// What a row needs of the system beyond files, folders and processes.
+std::optional<TestSystem::Need> NeedOf(Setup setup)
 {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return QStringLiteral("missing");
-    return QStringLiteral("inode %1 owner %2:%3 mode %4 links %5")
-        .arg(st.st_ino)
-        .arg(st.st_uid)
-        .arg(st.st_gid)
-        .arg(st.st_mode & 07777, 0, 8)
-        .arg(st.st_nlink);
-}
-
-bool Chown(const QString &path, User user)
-{
-    return ::chown(QFile::encodeName(path).constData(), user.uid, user.gid) == 0;
+    switch (setup) {
+    case Setup::Sudo:
+    case Setup::OtherUsersFile: return TestSystem::Need::OtherUsers;
+    case Setup::ReadOnlyFolder: return TestSystem::Need::FolderRights;
+    case Setup::HardLink: return TestSystem::Need::HardLink;
+    case Setup::FullDisk: return TestSystem::Need::SmallDisk;
+    default: return std::nullopt;
+    }
 }
 
 } // namespace
@@ -199,9 +175,9 @@ private slots:
     void cleanup()
     {
         if (mounted)
-            ::umount2(QFile::encodeName(play).constData(), MNT_DETACH);
+            TestSystem::Unmount(play);
         mounted = false;
-        ::chmod(QFile::encodeName(play).constData(), 0755);
+        QFile::setPermissions(play, Writable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
         scratch.reset();
     }
 
@@ -243,12 +219,14 @@ private slots:
             << "" << 3 << "" << Achived << QByteArray(" 3 \r\n") << "";
         QTest::newRow("saves killed half-way") << Setup::Killed << "root" << QByteArray(" 9999 \r\n") << ""
                                                << "" << 3 << "" << Achived << QByteArray(" 3 \r\n") << "";
-        // The save refuses what the player made read-only, says so, and keeps
-        // the new best for the next save: Show Best Time still shows it.
+        // The save refuses what the player made read-only, says so in the
+        // system's words, and keeps the new best for the next save: Show Best
+        // Time still shows it.
         QTest::newRow("read-only best.dat")
             << Setup::ReadOnlyFile << "nobody" << QByteArray(" 250 \r\n") << ""
             << "" << 3 << "250" << Achived << QByteArray(" 250 \r\n")
-            << "could not save the best time to best.dat: Permission denied";
+            << "could not save the best time to best.dat: " +
+                   QString::fromStdString(BestFile::Reason(TestSystem::AccessDeniedError()));
     }
 
     void sharedRecord()
@@ -263,18 +241,19 @@ private slots:
         QFETCH(QString, bestTime);
         QFETCH(QByteArray, saved);
         QFETCH(QString, failure);
-        if (::geteuid() != 0)
-            QSKIP("these rows play as root and as nobody, which takes root");
+        if (const QString why = TestSystem::CannotPlayAs(user); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (const auto need = NeedOf(setup))
+            if (const QString why = TestSystem::Missing(*need); !why.isEmpty())
+                QSKIP(qPrintable(why));
 
-        const User nobody = Account("nobody");
+        const QString nobody = QStringLiteral("nobody");
         const QString file = play + "/best.dat";
         QStringList entries{"best.dat"};
         if (setup == Setup::FullDisk) {
-            const QByteArray options =
-                QStringLiteral("size=16k,mode=0755,uid=%1,gid=%2").arg(nobody.uid).arg(nobody.gid).toLatin1();
-            if (::mount("tmpfs", QFile::encodeName(play).constData(), "tmpfs", 0, options.constData()) != 0)
-                QSKIP(qPrintable("mounting a small tmpfs was refused: " +
-                                 QString::fromLocal8Bit(strerror(errno))));
+            QString why;
+            if (!TestSystem::MountSmallDisk(play, nobody, why))
+                QSKIP(qPrintable(why));
             mounted = true;
         }
         QVERIFY(WriteFile(file, bytes));
@@ -285,24 +264,21 @@ private slots:
         case Setup::Sudo:
         case Setup::ReadOnlyFolder:
         case Setup::ReadOnlyFile:
-            QVERIFY(Chown(play, nobody) && Chown(file, nobody));
-            QCOMPARE(::chmod(QFile::encodeName(file).constData(), setup == Setup::ReadOnlyFile ? 0444 : 0644),
-                     0);
+            QVERIFY(TestSystem::GiveTo(play, nobody) && TestSystem::GiveTo(file, nobody));
+            QVERIFY(QFile::setPermissions(file, setup == Setup::ReadOnlyFile ? ReadOnly : Writable));
             if (setup == Setup::ReadOnlyFolder)
-                QCOMPARE(::chmod(QFile::encodeName(play).constData(), 0555), 0);
+                QVERIFY(QFile::setPermissions(play, ReadOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
             break;
         case Setup::HardLink:
-            QCOMPARE(::link(QFile::encodeName(file).constData(),
-                            QFile::encodeName(play + "/best.dat.kept").constData()),
-                     0);
+            QVERIFY(TestSystem::MakeHardLink(file, play + "/best.dat.kept"));
             entries << "best.dat.kept";
             break;
         case Setup::OtherUsersFile:
-            QVERIFY(Chown(file, Account("daemon")));
-            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+            QVERIFY(TestSystem::GiveTo(file, QStringLiteral("daemon")));
+            QVERIFY(QFile::setPermissions(file, Writable | QFile::WriteGroup | QFile::WriteOther));
             break;
         case Setup::FullDisk: {
-            QVERIFY(Chown(file, nobody));
+            QVERIFY(TestSystem::GiveTo(file, nobody));
             QFile filler(play + "/filler");
             QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
             const QByteArray block(4096, 'x');
@@ -317,7 +293,7 @@ private slots:
         }
         case Setup::Killed: KillSaves(); break;
         }
-        const QString identity = Identity(file);
+        const QString identity = TestSystem::Identity(file);
 
         std::unique_ptr<Copy> second;
         if (!other.isEmpty()) {
@@ -348,15 +324,21 @@ private slots:
 
         // Among the racers, the win also meets best.dat locked by a reader,
         // here the test: SHUFFLE reads past it, and the save waits for it.
-        int lock = -1;
+        std::optional<BestFile> reader;
         if (setup == Setup::Concurrent) {
-            lock = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
-            QCOMPARE(::flock(lock, LOCK_SH), 0);
+            reader.emplace(file.toStdString(), false);
+            // The racers take turns at the lock too.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            bool locked = false;
+            while (!(locked = reader->TryLock(false) == BestFile::Lock::Taken) &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QVERIFY2(locked, "the racers kept best.dat locked for 30 s");
         }
         copy.process.write(QStringLiteral("win %1\n").arg(time).toUtf8());
-        if (lock >= 0) {
+        if (reader) {
             QVERIFY2(!copy.process.waitForReadyRead(500), "the win saved while best.dat was locked");
-            ::close(lock);
+            reader.reset();
         }
         const QStringList won = copy.Reply();
         QCOMPARE(won.size(), 5);
@@ -389,7 +371,7 @@ private slots:
         else
             QCOMPARE(errors, "torvix: " + failure.toUtf8() + '\n');
         QCOMPARE(FileBytes(file), saved);
-        QCOMPARE(Identity(file), identity);
+        QCOMPARE(TestSystem::Identity(file), identity);
         QCOMPARE(Entries(play), entries);
         if (setup == Setup::HardLink)
             QCOMPARE(FileBytes(play + "/best.dat.kept"), saved);

@@ -1,14 +1,12 @@
 // best.dat: its bytes, how it reads back, and saves that fail.
 #include "BestTime.h"
 #include "TestFiles.h"
+#include "TestSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 class TestBestTime : public QObject {
     Q_OBJECT
@@ -85,7 +83,7 @@ private slots:
     {
         QVERIFY(QDir().mkdir("best.dat"));
         QCOMPARE(BestTime::Load(), BestTime::NoBest);
-        QCOMPARE(BestTime::Save(42).error, EISDIR);
+        QCOMPARE(BestTime::Save(42).error, TestSystem::DirectoryError());
         QVERIFY(QFileInfo("best.dat").isDir());
     }
 
@@ -93,19 +91,18 @@ private slots:
     // root) must leave the old record exactly as it was.
     void failedSaveKeepsTheOldFile()
     {
+        if (const QString why = TestSystem::Missing(TestSystem::Need::FileSizeLimit); !why.isEmpty())
+            QSKIP(qPrintable(why));
         QCOMPARE(BestTime::Save(321).error, 0);
         const QByteArray before = FileBytes();
 
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit tiny = old;
-        tiny.rlim_cur = 2;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const int error = BestTime::Save(12345).error;
-        setrlimit(RLIMIT_FSIZE, &old);
+        int error = 0;
+        {
+            const TestSystem::FileSizeLimit tiny(2);
+            error = BestTime::Save(12345).error;
+        }
 
-        QCOMPARE(error, EFBIG);
+        QCOMPARE(error, TestSystem::FileTooLargeError());
         QCOMPARE(FileBytes(), before);
         QCOMPARE(BestTime::Load(), std::int16_t(321));
     }

@@ -1,0 +1,86 @@
+// What the best.dat tests do to files, users and processes that differs
+// between systems: TestSystemPosix.cpp does it on Linux, TestSystemWindows.cpp
+// on Windows, where some of it cannot be done and the rows that need it are
+// skipped with the reason.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+class QProcess;
+
+namespace TestSystem {
+
+// What a row may need of the system beyond plain files and folders.
+enum class Need {
+    FileSizeLimit,    // a limit on the size of the files a process writes
+    Fifo,             // a FIFO in best.dat's place
+    SymbolicLink,     // best.dat as a symbolic link
+    HardLink,         // best.dat with a second name
+    RemovedDirectory, // the working directory removed under the game
+    OtherUsers,       // another user's file, or a copy run as another user
+    FolderRights,     // a folder the player may not write in
+    SmallDisk,        // a small file system of its own, to fill up
+};
+
+// Why this system cannot give a row what it needs, or empty where it can.
+QString Missing(Need need);
+
+// Why the tests cannot play as the given user ("root", or an ordinary user
+// such as "nobody"), or empty where they can.
+QString CannotPlayAs(const QString &user);
+
+// The system's number for a save that meets a directory in best.dat's place,
+// for a file the player may not write, and for a write past the file size
+// limit.
+int DirectoryError();
+int AccessDeniedError();
+int FileTooLargeError();
+
+// Limits the size of the files this process writes to the given bytes for
+// as long as it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    std::uint64_t old = 0;
+};
+
+bool MakeFifo(const QString &path);
+bool MakeHardLink(const QString &existing, const QString &name);
+
+// Collects what this process writes to standard error meanwhile, with each
+// line ending in "\n". A pipe, not a file, so that a file size limit does not
+// bind it.
+class StderrCatcher {
+public:
+    StderrCatcher();
+    QByteArray Take();
+
+private:
+    int ends[2] = {-1, -1};
+    int saved = -1;
+};
+
+// What makes a file the file it is, which a save must keep: where it lies on
+// the disk, its owner and rights, its links.
+QString Identity(const QString &path);
+
+// Makes the given user the owner of a file or folder; "root" is the one
+// running the tests.
+bool GiveTo(const QString &path, const QString &user);
+
+// Starts a program as the given user.
+void StartAs(QProcess &process, const QString &program, const QString &user);
+
+// A small file system, the given user's, mounted on a folder; and taken away.
+bool MountSmallDisk(const QString &folder, const QString &user, QString &why);
+void Unmount(const QString &folder);
+
+} // namespace TestSystem
