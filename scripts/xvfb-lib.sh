@@ -222,3 +222,112 @@ shuffle() { click $((cx + 136)) $((cy + 312)); }
 
 # best.dat's bytes in hexadecimal.
 best_dat() { od -An -tx1 "$work/play/best.dat" | xargs; }
+
+# The game's windows, driven as a player drives them: its menus, several
+# copies of it by their processes, and their wins. The end-to-end tests set
+# wid, the main window, and solver, the program or function that finds the
+# clicks that win a board.
+
+# A menu command by its access keys: Alt and the menu's letter, then the
+# item's letter once the drop-down is up.
+menu() {
+    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
+    windows=$(torvix_windows)
+    xdotool key "alt+$1"
+    wait_for 10 popup_open || fail "Alt+$1 opened no menu"
+    xdotool key "$2"
+    wait_for 10 not popup_open || fail "the menu stayed open after $2"
+}
+# A drop-down is one more window of the game's than were up before it.
+torvix_windows() { xdotool search --onlyvisible --class torvix | wc -l; }
+popup_open() { [ "$(torvix_windows)" -gt "$windows" ]; }
+
+# A window of the game with the given pid, by its title; empty if none.
+window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" | head -n1; }
+shown_by() { [ -n "$(window_of "$1" "$2")" ]; }
+
+# Points the helpers above at the window of the game with the given pid.
+use_game() {
+    wid=$(window_of "$1" '^Torvix$')
+    [ -n "$wid" ] || fail "no window for game $1"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    cx=$X
+    cy=$((Y + HEIGHT - 345))
+}
+
+# SHUFFLE in the game with the given pid, and the solver's clicks for the
+# board it then shows, in $work/clicks-<pid>.
+shuffle_game() {
+    use_game "$1"
+    shuffle
+    wait_for 10 not board_is "$solved" || fail "SHUFFLE did not start game $1"
+    "$solver" <<<"$(board)" >"$work/clicks-$1" || fail "no solution found for game $1"
+}
+
+# Makes the solver's clicks in the game with the given pid: all but the
+# last ("but-last"), the last ("last") or all of them ("all").
+click_game() {
+    use_game "$1"
+    local moves
+    case $2 in
+    but-last) moves=$(head -n -1 "$work/clicks-$1") ;;
+    last) moves=$(tail -n 1 "$work/clicks-$1") ;;
+    all) moves=$(cat "$work/clicks-$1") ;;
+    esac
+    clicks=()
+    while read -r bank line; do
+        [ -n "$bank" ] && clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
+    done <<<"$moves"
+    [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
+}
+
+# Waits for the W I N N E R of the game with the given pid and closes it with Enter.
+close_winner() {
+    wait_for 20 shown_by "$1" '^W I N N E R$' || fail "game $1 showed no W I N N E R"
+    wait_for 10 timeout 5 xdotool windowfocus --sync "$(window_of "$1" '^W I N N E R$')" ||
+        fail "could not focus W I N N E R of game $1"
+    xdotool key Return
+    wait_for 10 not shown_by "$1" '^W I N N E R$' || fail "Enter did not close W I N N E R of game $1"
+}
+best_time() { tr -dc '0-9' <"$work/play/best.dat"; }
+
+# Two copies of the game (pids $1 and $2) win one after the other in one
+# folder; $3 says whether the first win is the better ("better first") or
+# the worse ("worse first"). best.dat keeps the lower time.
+two_games_win() {
+    use_game "$1"
+    menu b r
+    reset_done() { [ "$(best_dat)" = "20 39 39 39 39 20 0d 0a" ]; }
+    wait_for 10 reset_done || fail "Reset wrote $(best_dat)"
+    # Times that differ by seconds whatever the solver's clicks cost: the
+    # slower game is shuffled 8 s before the other and wins after it.
+    if [ "$3" = "better first" ]; then
+        shuffle_game "$2"
+        sleep 8
+        shuffle_game "$1"
+        click_game "$1" all
+        close_winner "$1"
+        first=$(best_time)
+        click_game "$2" all
+        close_winner "$2"
+    else
+        shuffle_game "$1"
+        sleep 8
+        shuffle_game "$2"
+        click_game "$1" but-last
+        click_game "$2" but-last
+        click_game "$1" last
+        close_winner "$1"
+        first=$(best_time)
+        click_game "$2" last
+        close_winner "$2"
+    fi
+    second=$(best_time)
+    echo "   first win saved $first s, best.dat then holds $second s"
+    [[ $(best_dat) =~ ^20(\ 3[0-9])+\ 20\ 0d\ 0a$ ]] || fail "best.dat holds $(best_dat)"
+    if [ "$3" = "better first" ]; then
+        [ "$second" -eq "$first" ] || fail "the slower second win replaced $first s with $second s"
+    else
+        [ "$second" -lt "$first" ] || fail "the faster second win did not replace $first s: $second s"
+    fi
+}

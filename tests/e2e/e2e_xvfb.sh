@@ -23,20 +23,6 @@ cy=$((Y + HEIGHT - 345))
 
 solved=$(solved_board)
 
-# A menu command by its access keys: Alt and the menu's letter, then the
-# item's letter once the drop-down is up.
-menu() {
-    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
-    windows=$(torvix_windows)
-    xdotool key "alt+$1"
-    wait_for 10 popup_open || fail "Alt+$1 opened no menu"
-    xdotool key "$2"
-    wait_for 10 not popup_open || fail "the menu stayed open after $2"
-}
-# A drop-down is one more window of the game's than were up before it.
-torvix_windows() { xdotool search --onlyvisible --class torvix | wc -l; }
-popup_open() { [ "$(torvix_windows)" -gt "$windows" ]; }
-
 step "start-up shows the four quadrants"
 wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"
 [ ! -e "$work/play/best.dat" ] || fail "start-up wrote best.dat"
@@ -85,55 +71,6 @@ wait_for 10 not shown '^W I N N E R$' || fail "Enter did not close W I N N E R"
 # The main window repaints where the dialog was only after it has gone.
 wait_for 5 board_is "$solved" || fail "board after the win is '$(board)'"
 
-# A window of the game with the given pid, by its title; empty if none.
-window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" | head -n1; }
-shown_by() { [ -n "$(window_of "$1" "$2")" ]; }
-
-# Points the helpers above at the window of the game with the given pid.
-use_game() {
-    wid=$(window_of "$1" '^Torvix$')
-    [ -n "$wid" ] || fail "no window for game $1"
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    cx=$X
-    cy=$((Y + HEIGHT - 345))
-}
-
-# SHUFFLE in the game with the given pid, and the solver's clicks for the
-# board it then shows, in $work/clicks-<pid>.
-shuffle_game() {
-    use_game "$1"
-    shuffle
-    wait_for 10 not board_is "$solved" || fail "SHUFFLE did not start game $1"
-    "$solver" <<<"$(board)" >"$work/clicks-$1" || fail "no solution found for game $1"
-}
-
-# Makes the solver's clicks in the game with the given pid: all but the
-# last ("but-last"), the last ("last") or all of them ("all").
-click_game() {
-    use_game "$1"
-    local moves
-    case $2 in
-    but-last) moves=$(head -n -1 "$work/clicks-$1") ;;
-    last) moves=$(tail -n 1 "$work/clicks-$1") ;;
-    all) moves=$(cat "$work/clicks-$1") ;;
-    esac
-    clicks=()
-    while read -r bank line; do
-        [ -n "$bank" ] && clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
-    done <<<"$moves"
-    [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
-}
-
-# Waits for the W I N N E R of the game with the given pid and closes it with Enter.
-close_winner() {
-    wait_for 20 shown_by "$1" '^W I N N E R$' || fail "game $1 showed no W I N N E R"
-    wait_for 10 timeout 5 xdotool windowfocus --sync "$(window_of "$1" '^W I N N E R$')" ||
-        fail "could not focus W I N N E R of game $1"
-    xdotool key Return
-    wait_for 10 not shown_by "$1" '^W I N N E R$' || fail "Enter did not close W I N N E R of game $1"
-}
-best_time() { tr -dc '0-9' <"$work/play/best.dat"; }
-
 step "a second copy of the game in the same folder"
 (cd "$work/play" && exec "$game") >"$work/game2.log" 2>&1 &
 other_pid=$!
@@ -145,41 +82,7 @@ wait_for 10 moved || fail "the second game's window did not move"
 
 for order in "better first" "worse first"; do
     step "two games win in one folder, the $order: best.dat keeps the lower time"
-    use_game "$game_pid"
-    menu b r
-    reset_done() { [ "$(best_dat)" = "20 39 39 39 39 20 0d 0a" ]; }
-    wait_for 10 reset_done || fail "Reset wrote $(best_dat)"
-    # Times that differ by seconds whatever the solver's clicks cost: the
-    # slower game is shuffled 8 s before the other and wins after it.
-    if [ "$order" = "better first" ]; then
-        shuffle_game "$other_pid"
-        sleep 8
-        shuffle_game "$game_pid"
-        click_game "$game_pid" all
-        close_winner "$game_pid"
-        first=$(best_time)
-        click_game "$other_pid" all
-        close_winner "$other_pid"
-    else
-        shuffle_game "$game_pid"
-        sleep 8
-        shuffle_game "$other_pid"
-        click_game "$game_pid" but-last
-        click_game "$other_pid" but-last
-        click_game "$game_pid" last
-        close_winner "$game_pid"
-        first=$(best_time)
-        click_game "$other_pid" last
-        close_winner "$other_pid"
-    fi
-    second=$(best_time)
-    echo "   first win saved $first s, best.dat then holds $second s"
-    [[ $(best_dat) =~ ^20(\ 3[0-9])+\ 20\ 0d\ 0a$ ]] || fail "best.dat holds $(best_dat)"
-    if [ "$order" = "better first" ]; then
-        [ "$second" -eq "$first" ] || fail "the slower second win replaced $first s with $second s"
-    else
-        [ "$second" -lt "$first" ] || fail "the faster second win did not replace $first s: $second s"
-    fi
+    two_games_win "$game_pid" "$other_pid" "$order"
 done
 use_game "$other_pid"
 menu g x
