@@ -50,7 +50,7 @@ options=(
     # OpenGL is switched off where it is chosen: off alone, Windows' dynamic
     # OpenGL stays on and the platform plugin fails to build without it.
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_opengl_dynamic=OFF -DFEATURE_dynamicgl=OFF
-    -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+    -DFEATURE_vulkan=OFF
     # Debian's source leaves out the Wintab headers that tablet input needs.
     -DFEATURE_tabletevent=OFF
     # The pictures are XPM, built into Qt Gui; no image format plugins.

@@ -19,7 +19,7 @@ qt=$(tail -n1 build-win/qt.log)
 qt_took=$((SECONDS - step))
 
 step=$SECONDS
-cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-win -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
 cmake --build build-win --parallel "$(nproc)"
 cmake --build build-win --target windows_packages | tee build-win/packages.log
