@@ -7,7 +7,7 @@
 # would write a read-only file, which Windows refuses to anyone. As root the
 # player is nobody; otherwise the one running the tests.
 if [ "$(id -u)" -eq 0 ]; then
-    as_player=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
+    as_player=("$(command -v setpriv)" --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
 else
     as_player=()
 fi
@@ -40,11 +40,11 @@ wine_prefix() {
         chown "$(id -u nobody):$(id -g nobody)" "$work/home" "$WINEPREFIX"
     fi
     export HOME="$work/home"
-    wine wineboot --init >"$work/wineboot.log" 2>&1 ||
-        fail "wineboot could not make a prefix: $(cat "$work/wineboot.log")"
-    # A persistent server saves each program of a run its start-up and
+    # A server kept up for the whole run saves each program its start-up and
     # shut-down.
     wineserver --persistent
+    wine wineboot --init >"$work/wineboot.log" 2>&1 ||
+        fail "wineboot could not make a prefix: $(cat "$work/wineboot.log")"
     wine_fonts
 }
 
@@ -52,10 +52,12 @@ wine_prefix() {
 # labels' face, becomes Comic Neue, as Debian's fontconfig makes it on Linux.
 # Wine names Tahoma for dialog text ("MS Shell Dlg") but leaves the face out
 # of the prefix, so widget text would fall to a serif face: Wine's own Tahoma
-# goes in. Only the tests' prefix needs this: Windows has its fonts.
+# goes in. Both are in Windows' font folder, where Qt's offscreen platform,
+# which reads only one folder, finds them too. Only the tests' prefix needs
+# this: Windows has its fonts.
 wine_fonts() {
     as_player cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
-        "$WINEPREFIX/drive_c/windows/Fonts/"
+        /usr/share/fonts/opentype/comic-neue/ComicNeue-*.otf "$WINEPREFIX/drive_c/windows/Fonts/"
     wine_reg_add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' 'Comic Sans MS' 'Comic Neue'
 }
 

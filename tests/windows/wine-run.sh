@@ -17,4 +17,13 @@ for dir in "${list[@]}"; do
     path+="${path:+;}Z:${dir//\//\\}"
 done
 export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
+# A Windows program with no console window logs to the debugger, QtTest's
+# results included; this sends both to standard output and error, for ctest.
+export QT_FORCE_STDERR_LOGGING=1
+# Wine keeps the build machine's QT_ variables from Windows programs, which
+# would take Linux's settings for theirs, and hands them its WINEQT_ ones as
+# QT_ instead: the tests' own (QT_QPA_PLATFORM=offscreen, say) go that way.
+for name in $(compgen -e | grep '^QT_'); do
+    export "WINE$name=${!name}"
+done
 exec "${as_player[@]}" wine "$@"

@@ -16,6 +16,8 @@ x_session
 trap 'wine_end; x_session_end' EXIT
 started=$SECONDS
 wine_prefix "$work/prefix"
+# The widget tests' offscreen platform takes its fonts from one folder.
+export QT_QPA_FONTDIR='C:\windows\Fonts'
 echo "wine-session: a fresh Wine prefix in $((SECONDS - started)) s ($(command wine --version)," \
     "as $(as_player id -un)); running: $*"
 "$@"
