@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
@@ -76,8 +77,10 @@ QString Identity(const QString &path);
 // running the tests.
 bool GiveTo(const QString &path, const QString &user);
 
-// Starts a program as the given user.
+// Starts a program as the given user, to talk with it in lines of text,
+// whatever the system ends its lines with.
 void StartAs(QProcess &process, const QString &program, const QString &user);
+inline constexpr QIODevice::OpenMode TextLines = QIODevice::ReadWrite | QIODevice::Text;
 
 // A small file system, the given user's, mounted on a folder; and taken away.
 bool MountSmallDisk(const QString &folder, const QString &user, QString &why);

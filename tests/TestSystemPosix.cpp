@@ -144,13 +144,14 @@ bool GiveTo(const QString &path, const QString &user)
 void StartAs(QProcess &process, const QString &program, const QString &user)
 {
     if (user == QLatin1String("root")) {
-        process.start(program, {});
+        process.start(program, {}, TextLines);
         return;
     }
     const User account = Account(user);
     process.start(QStringLiteral("setpriv"),
                   {"--reuid=" + QString::number(account.uid), "--regid=" + QString::number(account.gid),
-                   QStringLiteral("--clear-groups"), QStringLiteral("--"), program});
+                   QStringLiteral("--clear-groups"), QStringLiteral("--"), program},
+                  TextLines);
 }
 
 bool MountSmallDisk(const QString &folder, const QString &user, QString &why)

@@ -124,7 +124,7 @@ bool GiveTo(const QString &, const QString &)
 
 void StartAs(QProcess &process, const QString &program, const QString &)
 {
-    process.start(program, {});
+    process.start(program, {}, TextLines);
 }
 
 bool MountSmallDisk(const QString &, const QString &, QString &why)

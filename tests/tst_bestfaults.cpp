@@ -105,7 +105,9 @@ private slots:
 
     void init()
     {
-        QVERIFY(QDir::setCurrent(scratch.path()));
+        // Out of the scratch folder while it is emptied: Windows removes no
+        // folder that a program works in.
+        QVERIFY(QDir::setCurrent(QDir::tempPath()));
         QVERIFY(QDir(scratch.path()).removeRecursively() && QDir().mkpath(scratch.path()));
         QVERIFY(QDir::setCurrent(scratch.path()));
         InstallFresh(window);

@@ -85,8 +85,7 @@ public:
     {
         process.closeWriteChannel();
         process.waitForFinished(30000);
-        // Windows ends the lines of standard error in CR LF.
-        return process.readAllStandardError().replace("\r\n", "\n");
+        return process.readAllStandardError();
     }
     QProcess process;
 };

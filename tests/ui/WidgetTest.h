@@ -32,6 +32,9 @@ public:
         QDir::setCurrent(dir.path());
         SetBestDat(bestDat);
     }
+    // Out of it before it goes: Windows removes no folder that a program
+    // works in.
+    ~ScratchDir() { QDir::setCurrent(QDir::tempPath()); }
     QByteArray BestDat() const
     {
         QFile file(dir.filePath(QStringLiteral("best.dat")));
