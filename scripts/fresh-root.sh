@@ -1,128 +1,112 @@
 #!/usr/bin/env bash
 # Runs the README's test command, or another command, on the committed tree in
 # a fresh Debian minbase root of the given release, as a new machine would.
-# Usage: fresh-root.sh [--copy FILE]... bookworm|trixie [COMMAND...]
-# The root is made in $TORVIX_ROOTS (default /var/tmp/torvix-roots)/RELEASE
-# and kept after the run for a look inside; the next run starts it afresh.
+# Usage: fresh-root.sh RELEASE [COMMAND...]
+# RELEASE is any suite or codename the Debian archive serves (stable, testing,
+# trixie, ...). mmdebstrap makes the root in $TORVIX_ROOTS (default
+# /var/tmp/torvix-roots)/RELEASE, mounts what the command needs and runs it
+# there from a hook; the root is kept after the run for a look inside, and
+# the next run makes it afresh.
 set -euo pipefail
 # Bash reads a script as it runs it: the braces make it read this one whole
 # first, so a change to the tree during a long run cannot derail it.
 {
+# mmdebstrap runs this as a hook, with the new root mounted at $2: the
+# command runs in it as CI runs it (root, CI=true, no display, nothing of
+# this shell's setting), and what the report needs is left in
+# /root/fresh-root for the copy-out hook.
+if [ "${1:-}" = --hook ]; then
+    root=$2
+    out=$root/root/fresh-root
+    mkdir "$out"
+    inside() {
+        chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            HOME=/root LANG=C.UTF-8 TERM=dumb CI=true "$@"
+    }
+    count() { inside dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii'; }
+    count >"$out/before"
+    echo "fresh-root: Debian $(cat "$root/etc/debian_version") ($TORVIX_CAPTION), $(cat "$out/before") packages"
+    eval "command=($TORVIX_COMMAND)"
+    started=$SECONDS
+    status=0
+    inside bash -c 'cd /root/torvix && "$@"' fresh-root "${command[@]}" </dev/null || status=$?
+    echo $((SECONDS - started)) >"$out/took"
+    echo "$status" >"$out/status"
+    count >"$out/after"
+    exit 0
+fi
+
 repo=$(cd "$(dirname "$0")/.." && pwd)
 roots=${TORVIX_ROOTS:-/var/tmp/torvix-roots}
 
-usage() { echo "usage: $0 [--copy FILE]... bookworm|trixie [COMMAND...]" >&2; exit 2; }
-
-# Files to put beside the tree in the root, e.g. a package to install there.
-copies=()
-while [ "${1:-}" = --copy ]; do
-    [ -f "${2:-}" ] || { echo "fresh-root.sh: no such file: ${2:-}" >&2; exit 2; }
-    copies+=("$(realpath "$2")")
-    shift 2
-done
 release=${1:-}
-case "$release" in
-bookworm | trixie) shift ;;
-*) usage ;;
-esac
+[[ $release =~ ^[a-z][a-z0-9-]*$ ]] || { echo "usage: $0 RELEASE [COMMAND...]" >&2; exit 2; }
+shift
 [ $# -gt 0 ] || set -- bash scripts/test.sh
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "fresh-root.sh: run it as root: it builds a root file system and enters it" >&2
+bash "$repo/scripts/install-deps.sh" roots
+
+# Unshare mode makes the root in mount, process and IPC namespaces of its own
+# (and as an ordinary user in a user namespace too), so every mount, and
+# every process the command leaves behind, ends with mmdebstrap. Root mode,
+# where namespaces are refused, mounts in the machine's own namespace and
+# unmounts as mmdebstrap ends.
+mode=unshare
+if [ "$(id -u)" -eq 0 ]; then
+    unshare --mount --pid --fork true 2>/dev/null || mode=root
+elif ! unshare --user --map-root-user true 2>/dev/null || ! grep -q "^$(id -un):" /etc/subuid; then
+    echo "fresh-root.sh: this user cannot make a root in a user namespace" \
+        "(no range in /etc/subuid, or namespaces refused): run it as root" >&2
     exit 1
 fi
-command -v debootstrap >/dev/null ||
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q debootstrap
 
 # Each release's root is used by one run at a time.
-mkdir -p "$roots/cache"
+mkdir -p "$roots/cache/$release"
 exec 9>"$roots/$release.lock"
 flock 9
-
-# The same Debian mirror as this machine's apt, or debootstrap's own default.
-mirror=${TORVIX_MIRROR:-$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
-    /etc/apt/sources.list.d/*.sources 2>/dev/null |
-    grep -oE 'https?://[^[:space:]]+/debian/?([[:space:]]|$)' | head -n1 | tr -d '[:space:]' || true)}
-
-started=$SECONDS
-
-# The minbase system is made once per release and kept as a tarball (delete
-# it to make it anew): a run starts from a copy of it, so every run is on a
-# fresh root all the same.
-base=$roots/cache/$release-minbase.tar
-if [ ! -s "$base" ]; then
-    echo "fresh-root: making the $release minbase system (once; kept in $base)"
-    fresh=$roots/cache/$release.new
-    rm -rf --one-file-system "$fresh"
-    # debootstrap mounts /proc and friends in the new root: a private mount
-    # namespace takes them away with it whatever happens.
-    unshare --mount --propagation private \
-        debootstrap --variant=minbase "$release" "$fresh" ${mirror:+"$mirror"}
-    tar -C "$fresh" -cf "$base.new" .
-    mv "$base.new" "$base"
-    rm -rf --one-file-system "$fresh"
+root=$roots/$release
+if [ -e "$root" ]; then
+    # A root made by an ordinary user belongs to its user namespace's ids.
+    if [ "$(id -u)" -eq 0 ]; then rm -rf --one-file-system "$root"; else mmdebstrap --unshare-helper rm -rf "$root"; fi
 fi
 
-root=$roots/$release
-rm -rf --one-file-system "$root"
-mkdir -p "$root"
-tar -C "$root" -xf "$base"
-
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+git -C "$repo" archive --prefix=torvix/ -o "$work/tree.tar" HEAD
+chmod 644 "$work/tree.tar"
 commit=$(git -C "$repo" rev-parse --short HEAD)
-git -C "$repo" archive --prefix=torvix/ HEAD | tar -C "$root/root" -x
-for f in ${copies[@]+"${copies[@]}"}; do
-    cp "$f" "$root/root/torvix/"
-done
-cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-# Packages must not start their services in a root that no init runs.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod 755 "$root/usr/sbin/policy-rc.d"
 
-count_packages() {
-    chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii'
-}
-before=$(count_packages)
-echo "fresh-root: Debian $(cat "$root/etc/debian_version") ($release), $before packages," \
-    "tree at $commit; running: $*"
+TORVIX_COMMAND=$(printf '%q ' "$@")
+TORVIX_CAPTION="$release, tree at $commit; running: $*"
+export TORVIX_COMMAND TORVIX_CAPTION
+# The hook below is this script again: a copy that the root's user can read.
+cp "$0" "$work/fresh-root.sh"
 
-# Enters the root in mount, process and IPC namespaces of its own: the mounts
-# vanish with it and no process started inside outlives the command.
-enter_root() {
-    local root=$1
-    shift
-    mount -t proc proc "$root/proc"
-    mount --rbind /sys "$root/sys"
-    mount -t tmpfs -o mode=755 dev "$root/dev"
-    local node
-    for node in null zero full random urandom tty; do
-        touch "$root/dev/$node"
-        mount --bind "/dev/$node" "$root/dev/$node"
-    done
-    mkdir "$root/dev/pts" "$root/dev/shm"
-    mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
-    ln -s pts/ptmx "$root/dev/ptmx"
-    mount -t tmpfs -o mode=1777 shm "$root/dev/shm"
-    ln -s /proc/self/fd "$root/dev/fd"
-    ln -s /proc/self/fd/0 "$root/dev/stdin"
-    ln -s /proc/self/fd/1 "$root/dev/stdout"
-    ln -s /proc/self/fd/2 "$root/dev/stderr"
-    mount -t tmpfs -o mode=1777 tmp "$root/tmp"
-    # As CI runs: root, CI=true, no display, nothing of this shell's setting.
-    chroot "$root" /usr/bin/env -i \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 TERM=dumb CI=true \
-        bash -c 'cd /root/torvix && "$@"' fresh-root "$@" </dev/null
-}
-
+started=$SECONDS
+# The packages of the minimal system are kept in cache/RELEASE beside the
+# roots, as mmdebstrap's manual shows, so that a run downloads only what has
+# changed since; the root itself is new every time.
 status=0
-command_started=$SECONDS
-unshare --mount --pid --ipc --fork --propagation private \
-    bash -c "$(declare -f enter_root); enter_root \"\$@\"" enter_root "$root" "$@" || status=$?
-command_took=$((SECONDS - command_started))
+mmdebstrap --mode="$mode" --variant=minbase --skip=essential/unlink \
+    --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
+    --setup-hook="sync-in $roots/cache/$release /var/cache/apt/archives" \
+    --customize-hook="sync-out /var/cache/apt/archives $roots/cache/$release" \
+    --customize-hook="tar-in $work/tree.tar /root" \
+    --customize-hook="bash $work/fresh-root.sh --hook \"\$1\"" \
+    --customize-hook="copy-out /root/fresh-root $work" \
+    "$release" "$root" ${TORVIX_MIRROR:+"$TORVIX_MIRROR"} || status=$?
 
-after=$(count_packages)
+if [ "$status" -ne 0 ] || [ ! -s "$work/fresh-root/status" ]; then
+    echo "fresh-root: mmdebstrap could not make or enter the $release root (exit status $status)" >&2
+    exit 1
+fi
+read -r before <"$work/fresh-root/before"
+read -r after <"$work/fresh-root/after"
+read -r status <"$work/fresh-root/status"
+read -r took <"$work/fresh-root/took"
 echo "fresh-root: $release: $before packages at the start, $after at the end;" \
-    "the command took ${command_took} s, the whole run $((SECONDS - started)) s;" \
+    "the command took $took s, the whole run $((SECONDS - started)) s;" \
     "exit status $status"
 exit "$status"
 }

@@ -1,52 +1,55 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that Torvix needs and this machine lacks, by
-# the names of its release (Debian 12 "bookworm" or 13 "trixie").
-# Usage: install-deps.sh play|test|bench|package
+# Installs the Debian packages that Torvix needs and this machine lacks. What
+# building and testing need is debian/control's Build-Depends, the test tools
+# among them marked <!nocheck>: apt-get build-dep reads them from there, in
+# whatever names the machine's release gives them.
+# Usage: install-deps.sh play|test|bench|package|roots|check
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ ! -r /etc/os-release ]; then
-    echo "install-deps.sh: no /etc/os-release: Torvix's scripts need Debian 12 or 13" >&2
+# Apt and dpkg are all that is asked of the system.
+. /etc/os-release 2>/dev/null || true
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null ||
+    [[ " ${ID:-} ${ID_LIKE:-} " != *" debian "* ]]; then
+    echo "install-deps.sh: Torvix's scripts install what they need with Debian's apt," \
+        "which ${PRETTY_NAME:-this system} does not have: install the packages that" \
+        "debian/control's Build-Depends lists by hand" >&2
     exit 1
 fi
-. /etc/os-release
-# What differs between the releases: the version of clang whose sanitizer
-# and fuzzer runtimes the test command links (the one the `clang` package
-# brings in). Qt is qt6-base-dev on both: 6.4 on 12, 6.8 on 13.
-case "${ID:-}:${VERSION_ID:-}" in
-debian:12) clang_version=14 ;;
-debian:13) clang_version=19 ;;
-*)
-    echo "install-deps.sh: Torvix's scripts know Debian 12 and 13, not ${PRETTY_NAME:-this system}" >&2
-    exit 1
-    ;;
-esac
 
-play=(g++ make cmake pkg-config qt6-base-dev libgl-dev fonts-comic-neue qt6-wayland)
-test=(xvfb xauth xdotool x11-utils imagemagick
-      clang "libclang-rt-$clang_version-dev" desktop-file-utils appstream groff-base
-      dbus-daemon at-spi2-core python3-pyatspi openbox weston)
+# Beside the build dependencies: what the game needs at run time (the
+# package's Depends and Recommends), and the tools of the other jobs.
+play=(fonts-comic-neue qt6-wayland)
 # The benchmark's X client and the rival game it is measured against.
-bench=(xvfb xauth xdotool libx11-dev sgt-puzzles)
-# The tools that build the Debian package and check it; its build
-# dependencies come from debian/control.
-package=(dpkg-dev debhelper lintian)
+bench=(pkg-config libx11-dev sgt-puzzles)
+# Fresh roots are mmdebstrap's, made in user namespaces with newuidmap;
+# the package is built and checked on them as the archive's builders do,
+# with sbuild and autopkgtest; the quick local build is checked by lintian.
+roots=(mmdebstrap uidmap)
+check=("${roots[@]}" sbuild autopkgtest)
+package=(lintian)
 
+profiles=()
 case "${1:-}" in
-play) wanted=("${play[@]}") ;;
-test) wanted=("${play[@]}" "${test[@]}") ;;
-bench) wanted=("${play[@]}" "${bench[@]}") ;;
-package) wanted=("${package[@]}") ;;
-*) echo "usage: $0 play|test|bench|package" >&2; exit 2 ;;
+play) profiles=(-P nocheck) extra=("${play[@]}") ;;
+test) extra=("${play[@]}") ;;
+bench) extra=("${play[@]}" "${bench[@]}") ;;
+package) extra=("${package[@]}") ;;
+roots) extra=("${roots[@]}") builddeps=no ;;
+check) extra=("${check[@]}") builddeps=no ;;
+*) echo "usage: $0 play|test|bench|package|roots|check" >&2; exit 2 ;;
 esac
 
 missing=()
-for pkg in "${wanted[@]}"; do
+for pkg in "${extra[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
-# The package's own build dependencies are the ones debian/control lists.
-root=$(cd "$(dirname "$0")/.." && pwd)
-builddeps_met() { [ "$1" != package ] || (cd "$root" && dpkg-checkbuilddeps 2>/dev/null); }
-[ ${#missing[@]} -eq 0 ] && builddeps_met "$1" && exit 0
+builddeps_met() {
+    [ "${builddeps:-yes}" = no ] ||
+        { command -v dpkg-checkbuilddeps >/dev/null &&
+            (cd "$root" && dpkg-checkbuilddeps ${profiles[@]+"${profiles[@]}"} 2>/dev/null); }
+}
+[ ${#missing[@]} -eq 0 ] && builddeps_met && exit 0
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -61,8 +64,12 @@ fi
 apt=(apt-get -o DPkg::Lock::Timeout=600 -y -q --no-install-recommends)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" "${apt[@]}" update
+if ! builddeps_met; then
+    echo "Installing the build dependencies in debian/control${profiles[*]:+ (${profiles[*]})}"
+    # build-dep brings build-essential, the compiler and make, along.
+    "${sudo[@]}" "${apt[@]}" ${profiles[@]+"${profiles[@]}"} build-dep "$root"
+fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" "${apt[@]}" install "${missing[@]}"
 fi
-builddeps_met "$1" || "${sudo[@]}" "${apt[@]}" build-dep "$root"
