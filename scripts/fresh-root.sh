@@ -6,7 +6,9 @@
 # trixie, ...). mmdebstrap makes the root in $TORVIX_ROOTS (default
 # /var/tmp/torvix-roots)/RELEASE, mounts what the command needs and runs it
 # there from a hook; the root is kept after the run for a look inside, and
-# the next run makes it afresh.
+# the next run makes it afresh. An apt option in $TORVIX_APTOPT goes into
+# the root's apt settings, e.g. Acquire::Check-Valid-Until "false" for a
+# mirror that is a snapshot older than the clock.
 set -euo pipefail
 # Bash reads a script as it runs it: the braces make it read this one whole
 # first, so a change to the tree during a long run cannot derail it.
@@ -88,7 +90,7 @@ started=$SECONDS
 # roots, as mmdebstrap's manual shows, so that a run downloads only what has
 # changed since; the root itself is new every time.
 status=0
-mmdebstrap --mode="$mode" --variant=minbase --skip=essential/unlink \
+mmdebstrap --mode="$mode" --variant=minbase --skip=essential/unlink ${TORVIX_APTOPT:+--aptopt="$TORVIX_APTOPT"} \
     --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
     --setup-hook="sync-in $roots/cache/$release /var/cache/apt/archives" \
     --customize-hook="sync-out /var/cache/apt/archives $roots/cache/$release" \
