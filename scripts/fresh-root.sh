@@ -28,6 +28,7 @@ if [ "${1:-}" = --hook ]; then
     count() { inside dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii'; }
     count >"$out/before"
     echo "fresh-root: Debian $(cat "$root/etc/debian_version") ($TORVIX_CAPTION), $(cat "$out/before") packages"
+    command=()
     eval "command=($TORVIX_COMMAND)"
     started=$SECONDS
     status=0

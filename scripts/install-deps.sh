@@ -8,6 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 # Apt and dpkg are all that is asked of the system.
+# shellcheck source=/dev/null
 . /etc/os-release 2>/dev/null || true
 if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null ||
     [[ " ${ID:-} ${ID_LIKE:-} " != *" debian "* ]]; then

@@ -1,8 +1,9 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run the game in an X server of their own (the
-# end-to-end, high-density, screen-reader and desktop tests, and the
-# screenshot): starting Xvfb, a window manager or a Wayland compositor and the
-# game, waiting on them, reading the board and working out a spin, and
-# stopping them all on any exit.
+# end-to-end, high-density, screen-reader and desktop tests, the screenshot
+# and the benchmark): an X server from xvfb-run, starting a window manager or
+# a Wayland compositor and the game, waiting on them, reading the board and
+# working out a spin, and stopping them all on any exit.
 
 xvfb_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
@@ -39,36 +40,32 @@ stop_process() {
     wait "$pid" 2>/dev/null || true
 }
 
-# Starts Xvfb on a free display of its choosing, at 96 dpi so that one pixel
-# is 15 twips, and points DISPLAY and Qt at it. Sets xvfb_pid. -noreset keeps
-# the server up between clients, which it would otherwise briefly refuse.
-# $1 is a scratch directory, $2 the screen's size (1024x768 if not given).
-start_xvfb() {
-    local dir=$1 size=${2:-1024x768}
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi 96 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-    xvfb_pid=$!
-    if ! wait_for 20 test -s "$dir/display"; then
-        echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
-        return 1
-    fi
-    export DISPLAY=":$(head -n1 "$dir/display")"
-    export QT_QPA_PLATFORM=xcb
-    export XDG_RUNTIME_DIR="$dir/runtime"
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-}
-
-# A scratch directory in $work and an X server of its own, with a screen of
-# the size given (1024x768 if not); on any exit the game, the window manager
-# or compositor and the server are stopped and the directory removed.
+# Gives the calling script an X server of its own: the first call runs the
+# script again, with the arguments it is given (the script's own), under
+# xvfb-run, which starts Xvfb on a free display and stops it when the script
+# ends; in that run it makes a scratch directory in $work and points Qt at
+# the server. On any exit the game, the window manager or compositor are
+# stopped and the directory removed. The screen is WIDTHxHEIGHT as $1 gives
+# it (1024x768 if empty), at 96 dpi so that one pixel is 15 twips; -noreset
+# keeps the server up between clients, which it would otherwise briefly
+# refuse.
 x_session() {
+    local size=${1:-1024x768}
+    shift
+    if [ -z "${TORVIX_XVFB_RUN:-}" ]; then
+        require_tools xvfb-run xauth Xvfb
+        exec env TORVIX_XVFB_RUN=1 xvfb-run --auto-servernum \
+            --server-args="-screen 0 ${size}x24 -dpi 96 -noreset" bash "$0" "$@"
+    fi
     work=$(mktemp -d)
-    xvfb_pid=''
     game_pid=''
     wm_pid=''
     weston_pid=''
     trap x_session_end EXIT
     trap 'exit 1' INT TERM
-    start_xvfb "$work" "${1:-}" || fail "no X server"
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     # For a sanitizer build: the X11 platform's own libraries leak a little.
     # Debian builds Qt without frame pointers, so only the slow unwinder
     # follows a leak's stack through Qt to the caller a suppression names.
@@ -79,7 +76,6 @@ x_session_end() {
     [ -n "$game_pid" ] && stop_process "$game_pid"
     [ -n "$weston_pid" ] && stop_process "$weston_pid"
     [ -n "$wm_pid" ] && stop_process "$wm_pid"
-    [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
     rm -rf "$work"
 }
 
@@ -95,7 +91,7 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 # Starts weston and points Qt at it: "x11" as a window filling the X
 # server's screen, so that xdotool clicks and keys reach the Wayland clients
 # inside it, or "headless" with no screen at all. Pixman draws without a GPU
-# (Debian 12's weston 10 names it --use-pixman, later ones --renderer); no
+# (weston 10 names it --use-pixman, later ones --renderer); no
 # panel, so the desktop is all screen.
 start_weston() {
     local backend=$1 size=1024x768 options=()
@@ -155,6 +151,7 @@ frame_geometry() {
 
 # The 64 block centres as colour codes 0..3 (red, blue, green, yellow), or
 # the colour itself when it is none of the four.
+# shellcheck disable=SC2154 # cx and cy are the calling script's
 board() {
     import -window root "$work/shot.png"
     convert "$work/shot.png" -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
@@ -196,6 +193,7 @@ spun() {
 
 # Clicks SHUFFLE and waits for a scrambled board of 16 blocks of each
 # colour; sets now to it. $solved is the solved board.
+# shellcheck disable=SC2154 # solved is the calling script's
 scrambled_by_shuffle() {
     local code count
     shuffle

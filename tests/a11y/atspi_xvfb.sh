@@ -13,6 +13,7 @@ python=/usr/bin/python3
     echo "no D-Bus session: run this under dbus-run-session" >&2
     exit 1
 }
+# shellcheck source=../../scripts/xvfb-lib.sh
 . "$here/../../scripts/xvfb-lib.sh"
 require_tools Xvfb xdotool
 "$python" -c 'import pyatspi' 2>/dev/null || {
@@ -20,7 +21,7 @@ require_tools Xvfb xdotool
     exit 1
 }
 
-x_session
+x_session "" "$@"
 # Qt opens its bridge only when it sees a screen reader running; there is
 # none here but the probe.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

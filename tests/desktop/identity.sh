@@ -9,11 +9,12 @@
 set -euo pipefail
 
 cmake=$1 build=$2
+# shellcheck source=../../scripts/xvfb-lib.sh
 . "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 require_tools Xvfb xdotool xprop xev weston
 step() { echo "-- $*"; }
 
-x_session
+x_session "" "$@"
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 desktop=$(find "$prefix/share/applications" -name '*.desktop')

@@ -32,6 +32,7 @@ for how in "-platform offscreen" "--platform offscreen" "QT_QPA_PLATFORM=offscre
     if [[ $how == QT_* ]]; then
         env -u DISPLAY -u WAYLAND_DISPLAY "$how" "$game" >out 2>err &
     else
+        # shellcheck disable=SC2086 # the option and its value are two words
         env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game" $how >out 2>err &
     fi
     pid=$!

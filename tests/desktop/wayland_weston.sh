@@ -9,11 +9,12 @@
 set -euo pipefail
 
 game=$(realpath "$1")
+# shellcheck source=../../scripts/xvfb-lib.sh
 . "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 require_tools Xvfb xdotool xdpyinfo import convert od weston
 step() { echo "-- $*"; }
 
-x_session
+x_session "" "$@"
 start_weston x11
 # The client's wire log, kept apart from what the game itself says.
 wire=$work/wire.log
@@ -120,8 +121,8 @@ step "SHUFFLE scrambles the board"
 scrambled_by_shuffle
 
 step "a click on btnMoveL(2) spins row 2 left"
-want=$(spun L 2 $now)
-click $(button L 2)
+# shellcheck disable=SC2086,SC2046 # a board is 64 words, a button's place two
+{ want=$(spun L 2 $now); click $(button L 2); }
 wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$want'"
 
 # A menu command by its access keys, after a click on a block, which does
@@ -137,6 +138,7 @@ menu() {
     click $((cx + 136)) $((cy + 150))
     sleep 0.3
     local before gone
+    # shellcheck disable=SC2034 # before is read by the eval below
     before=$(popups) gone=$(dismissed)
     if [ -z "$2" ]; then
         xdotool key "alt+$1"

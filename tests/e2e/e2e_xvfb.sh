@@ -8,11 +8,12 @@ set -euo pipefail
 
 game=$(realpath "$1")
 solver=$(realpath "$2")
+# shellcheck source=../../scripts/xvfb-lib.sh
 . "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 require_tools Xvfb xdotool import convert od
 step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
 
-x_session
+x_session "" "$@"
 start_game "$game"
 wid=$(window_id '^Torvix$')
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -44,6 +45,7 @@ wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"
 step "SHUFFLE scrambles the board"
 scrambled_by_shuffle
 
+# shellcheck disable=SC2086,SC2046 # a spin, and a button's place, are two words, a board 64
 for spin in "L 2" "D 0" "U 3" "R 7"; do
     step "clicking btnMove${spin% *}(${spin#* }) spins that line"
     want=$(spun $spin $now)
@@ -69,6 +71,7 @@ now=$(board)
 "$solver" <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
 clicks=()
 while read -r bank line; do
+    # shellcheck disable=SC2046,SC2207 # a button's place is two words, x and y
     clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
 done <"$work/clicks"
 xdotool "${clicks[@]}"
@@ -95,6 +98,7 @@ use_game() {
     [ -n "$wid" ] || fail "no window for game $1"
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     cx=$X
+    # shellcheck disable=SC2034 # read by the library's board and button
     cy=$((Y + HEIGHT - 345))
 }
 
@@ -119,6 +123,7 @@ click_game() {
     esac
     clicks=()
     while read -r bank line; do
+        # shellcheck disable=SC2046,SC2207 # a button's place is two words, x and y
         [ -n "$bank" ] && clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
     done <<<"$moves"
     [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"

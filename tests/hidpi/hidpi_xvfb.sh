@@ -10,11 +10,12 @@ set -euo pipefail
 game=$(realpath "$1")
 picture=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
+# shellcheck source=../../scripts/xvfb-lib.sh
 . "$here/../../scripts/xvfb-lib.sh"
 require_tools Xvfb xdotool import convert compare od
 step() { echo "-- $*"; }
 
-x_session
+x_session "" "$@"
 export QT_SCALE_FACTOR=2
 
 start_game "$game"
@@ -34,7 +35,7 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 cx=$X
 cy=$((Y + HEIGHT - 690))
 
-colours=(255,0,0 0,0,255 0,255,0 255,255,0)
+colours=("255,0,0" "0,0,255" "0,255,0" "255,255,0")
 solved() { echo "${colours[($1 < 4 ? 0 : 2) + ($2 < 4 ? 0 : 1)]}"; }
 
 # Takes a screenshot and reads the client area, once the board is painted.
