@@ -99,6 +99,8 @@ sharp() {
     convert -size 64x64 "xc:rgb($ground)" \( "$picture" -filter point -resize 200% \) -composite "$work/want.png"
     convert "$work/shot.png" -crop "64x64+$((X + 80))+$((Y + 16))" +repage "$work/got.png"
     differ=$(compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1) || true
+    # ImageMagick 6 gives the count alone; 7 adds the normalised one, "0 (0)".
+    differ=${differ%% *}
     [ "$differ" = 0 ]
 }
 wait_for 10 sharp || fail "$differ of the picture's 4096 device pixels are not the drawing doubled"
