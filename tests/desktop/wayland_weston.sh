@@ -52,13 +52,10 @@ step "the game starts as a Wayland client"
 wait_for 20 titled Torvix || fail "no Torvix toplevel in the client's wire log: $(grep -v '^\[' "$wire" | head -n 5)"
 ! grep -q 'Could not find the Qt platform plugin' "$wire" || fail "Qt has no Wayland platform plugin: install qt6-wayland"
 [ -z "$(xdotool search --name '^Torvix$')" ] || fail "the game opened an X11 window, not a Wayland one"
-# The client area below the menu bar is 272 x 345 and the window without a
-# title bar 272 x 364 (Qt's menu bar on this style); what is left is the bar.
+# The window is the title bar, the menu bar and the 272 x 345 client area
+# below it; how high the bars are is the style's, read from the screen below.
 main_size=$(sent "$(toplevel Torvix)" set_min_size)
-bar=$((${main_size#*, } - 364))
-echo "   the title bar is $bar px high"
-[ "$bar" -ge 16 ] && [ "$bar" -le 48 ] || fail "the main window asks for $main_size: no title bar of its own"
-fixed_size Torvix 272 364
+main_height=${main_size#*, }
 
 # Block 0's fill starts at 41, 41 in the client area and is the first pure
 # red on the screen, top to bottom and left to right.
@@ -101,6 +98,16 @@ bar_colour=$(pixel $((cx + 150)) $((top + 1)))
 echo "   its colour is $bar_colour"
 bar_at 272 || fail "no bar of 272 px in $bar_colour on the screen"
 [ "$bx,$by" = "$cx,$top" ] || fail "the bar is at $bx,$by, not at the window's top $cx,$top"
+# Its height is the run of its colour down from the window's top, right of
+# the title; the menu bar takes the rest above the client area (19 px in
+# Qt 6.4 and 6.8, 22 in 6.11).
+bar=$(convert "$work/shot.png" -crop "1x$((cy - top))+$((cx + 150))+$top" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+    awk -v colour="$bar_colour" '($1 "," $2 "," $3) != colour { exit } { n++ } END { print n + 0 }')
+menu=$((main_height - bar - 345))
+echo "   the title bar is $bar px high, the menu bar $menu"
+[ "$bar" -ge 16 ] && [ "$bar" -le 48 ] && [ "$menu" -ge 16 ] && [ "$menu" -le 40 ] ||
+    fail "the main window asks for $main_size: no title bar of its own above a menu bar"
+fixed_size Torvix 272 $((345 + menu))
 
 step "a double click on the bar does nothing; dragging it moves the window"
 xdotool mousemove $((cx + 150)) $((top + bar / 2)) click --repeat 2 --delay 80 1

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +23,18 @@
 #include <functional>
 #include <memory>
 #include <random>
+
+// The face the game's labels are drawn in on this machine: "Comic Sans MS"
+// where it is installed, Comic Neue where it is not, and the desktop's plain
+// sans-serif face where neither is.
+inline QString LabelFace()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &face : {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")})
+        if (installed.contains(face, Qt::CaseInsensitive))
+            return face;
+    return QFontInfo(QFont(QStringLiteral("sans-serif"))).family();
+}
 
 // Moves into a fresh directory, so best.dat starts missing and the game's
 // writes land nowhere else.

@@ -17,8 +17,8 @@
 namespace {
 
 // One control of a dialog as built. An empty size means a label sized to its
-// text; font is "Comic Sans MS", its points and "bold" where it is bold, or
-// empty for the default font.
+// text; font is the labels' face (see LabelFace), its points and "bold"
+// where it is bold, or empty for the default font.
 struct Built {
     QString name;
     QRect geometry;
@@ -76,7 +76,7 @@ private slots:
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QList<Built>>("controls");
 
-        const QString comic = QStringLiteral("Comic Sans MS ");
+        const QString comic = LabelFace() + QLatin1Char(' ');
         QTest::newRow("frmWinner")
             << "W I N N E R" << QSize(312, 157) << "smiley"
             << QList<Built>{

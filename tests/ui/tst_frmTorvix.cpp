@@ -200,7 +200,7 @@ private slots:
         auto *control = window->client->findChild<QWidget *>(name);
         QVERIFY(control);
         if (comic) {
-            QCOMPARE(control->font().family(), QStringLiteral("Comic Sans MS"));
+            QCOMPARE(control->font().family(), LabelFace());
             QCOMPARE(control->font().pointSizeF(), 14.25);
             QVERIFY(control->font().bold());
             QCOMPARE(qobject_cast<QLabel *>(control)->alignment(), Qt::AlignCenter);
