@@ -1,39 +1,66 @@
 // Reading and writing best.dat.
 #include "BestTime.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <limits>
+#include "BestFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <thread>
 
 namespace BestTime {
 
 namespace {
 
-// A valid line is a handful of bytes; reading a few dozen is enough to find
-// the first number and never pulls a huge or hostile file into memory.
+// A valid line is a handful of bytes; reading a few dozen from the number on
+// is enough, and never pulls a huge or hostile file into memory.
 constexpr std::size_t ReadLimit = 64;
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 bool EndsField(char c)
 {
     return c == ' ' || c == ',' || c == '\r' || c == '\n';
 }
 
-// The first bytes of the file, from its start; false with errno set when
-// they cannot be read.
-bool ReadHead(int fd, char (&head)[ReadLimit], std::size_t &got)
+std::function<void(int)> Pause;
+
+void PauseFor(int milliseconds)
+{
+    if (Pause)
+        Pause(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Takes the games' lock on the file, waiting for another program that holds
+// it for at most LockWaitMs. Where the file system has no locks, a lone game
+// still reads and saves.
+BestFile::Lock LockWaiting(BestFile &file, bool exclusive)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(LockWaitMs);
+    for (;;) {
+        const BestFile::Lock lock = file.TryLock(exclusive);
+        if (lock != BestFile::Lock::Busy || Clock::now() >= deadline)
+            return lock;
+        PauseFor(20);
+    }
+}
+
+// Up to count bytes from offset, fewer only at the end of the file; false
+// when they cannot be read.
+bool ReadFully(BestFile &file, std::uint64_t offset, char *bytes, std::size_t count, std::size_t &got)
 {
     got = 0;
-    while (got < sizeof head) {
-        const ssize_t n = ::pread(fd, head + got, sizeof head - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
+    while (got < count) {
+        const long n = file.ReadAt(bytes + got, count - got, offset + got);
         if (n < 0)
             return false;
         if (n == 0)
@@ -43,34 +70,62 @@ bool ReadHead(int fd, char (&head)[ReadLimit], std::size_t &got)
     return true;
 }
 
-// The save itself, on the open file; see Save in the header for what it
-// promises.
-Saved Overwrite(int fd, std::int16_t value, bool lower)
+// The time the file holds. Leading blanks may run on for any length, so
+// they are read past a chunk at a time; then a few dozen bytes hold the
+// number, if there is one.
+bool ReadTime(BestFile &file, std::int16_t &time)
 {
-    // Every game takes this lock from its read to its write, so two wins at
-    // once cannot both compare with the same old time. Where the file system
-    // offers no locks, a lone game still saves.
-    ::flock(fd, LOCK_EX);
-
-    Saved saved;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        saved.error = errno;
-        return saved;
-    }
-    // Writing a FIFO or a device in best.dat's place would hang or harm it;
-    // EINVAL is what cutting one to length would say.
-    if (!S_ISREG(st.st_mode)) {
-        saved.error = EINVAL;
-        return saved;
+    char chunk[4096];
+    std::uint64_t offset = 0;
+    for (;;) {
+        std::size_t got = 0;
+        if (!ReadFully(file, offset, chunk, sizeof chunk, got))
+            return false;
+        std::string_view bytes(chunk, got);
+        if (offset == 0 && bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+            bytes.remove_prefix(ByteOrderMark.size());
+        const auto firstUnblank = std::find_if_not(bytes.begin(), bytes.end(), Blank);
+        if (firstUnblank == bytes.end() && got == sizeof chunk) {
+            offset += got;
+            continue;
+        }
+        offset += static_cast<std::uint64_t>(firstUnblank - chunk);
+        break;
     }
     char head[ReadLimit];
     std::size_t got = 0;
-    if (!ReadHead(fd, head, got)) {
-        saved.error = errno;
+    if (!ReadFully(file, offset, head, sizeof head, got))
+        return false;
+    time = Parse(std::string_view(head, got));
+    return true;
+}
+
+// The save itself, on the open file; see Save in the header for what it
+// promises.
+Saved Overwrite(BestFile &file, std::int16_t value, bool lower)
+{
+    Saved saved;
+    // Every game takes this lock from its read to its write, so two wins at
+    // once cannot both compare with the same old time. A program that holds
+    // it longer than a game waits fails the save, and the game keeps its new
+    // best for the next one.
+    const BestFile::Lock lock = LockWaiting(file, true);
+    if (!file.IsRegular()) {
+        saved.error = file.Error();
         return saved;
     }
-    saved.held = Parse(std::string_view(head, got));
+    // The line as it was, to put back if the new one cannot be written whole.
+    char old[16];
+    std::size_t oldSize = 0;
+    const std::int64_t size = file.Size();
+    if (size < 0 || !ReadFully(file, 0, old, sizeof old, oldSize) || !ReadTime(file, saved.held)) {
+        saved.error = file.Error();
+        return saved;
+    }
+    if (lock == BestFile::Lock::Busy) {
+        saved.error = HeldElsewhere;
+        return saved;
+    }
     const std::string line = Line(lower ? std::min(value, saved.held) : value);
 
     // The old bytes are overwritten where they lie, so the file stays the
@@ -79,17 +134,15 @@ Saved Overwrite(int fd, std::int16_t value, bool lower)
     // writes whole or not at all, and a kill cannot split one small write.
     std::size_t done = 0;
     while (done < line.size()) {
-        const ssize_t n = ::pwrite(fd, line.data() + done, line.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long n = file.WriteAt(line.data() + done, line.size() - done, done);
         if (n <= 0) {
-            saved.error = n < 0 ? errno : EIO;
+            saved.error = file.Error();
             // A write cut short, by a file size limit say, is taken back,
             // so a failed save leaves the old time.
             if (done > 0) {
-                ::pwrite(fd, head, std::min(done, got), 0);
-                if (static_cast<std::size_t>(st.st_size) < done)
-                    ::ftruncate(fd, st.st_size);
+                file.WriteAt(old, std::min(done, oldSize), 0);
+                if (static_cast<std::uint64_t>(size) < done)
+                    file.Resize(static_cast<std::uint64_t>(size));
             }
             return saved;
         }
@@ -101,23 +154,20 @@ Saved Overwrite(int fd, std::int16_t value, bool lower)
     // as the reader stops at the blank after the number. The line is on the
     // disk before the cut, which a power cut could otherwise land first,
     // leaving " 12345 \r\n" cut to " 1234".
-    if (::fdatasync(fd) != 0 || ::ftruncate(fd, static_cast<off_t>(line.size())) != 0)
-        saved.error = errno;
+    if (!file.Flush() || !file.Resize(line.size()))
+        saved.error = file.Error();
     return saved;
 }
 
 Saved Write(std::int16_t value, bool lower, const std::string &path)
 {
-    // No O_TRUNC: the old line stays until the new one covers it.
-    // Non-blocking, so that a FIFO in the file's place cannot hang the game.
     Saved saved;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        saved.error = errno;
+    BestFile file(path, true);
+    if (!file.IsOpen()) {
+        saved.error = file.Error();
         saved.held = Load(path);
     } else {
-        saved = Overwrite(fd, value, lower);
-        ::close(fd);
+        saved = Overwrite(file, value, lower);
     }
     if (saved.error != 0)
         std::fprintf(stderr, "torvix: %s\n", SaveFailure(saved.error, path).c_str());
@@ -128,8 +178,10 @@ Saved Write(std::int16_t value, bool lower, const std::string &path)
 
 std::int16_t Parse(std::string_view bytes)
 {
+    if (bytes.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+        bytes.remove_prefix(ByteOrderMark.size());
     std::size_t i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+    while (i < bytes.size() && Blank(bytes[i]))
         ++i;
 
     bool negative = false;
@@ -163,24 +215,22 @@ std::string Line(std::int16_t value)
     return PrintForm(value) + " \r\n";
 }
 
+void SetLockPause(std::function<void(int milliseconds)> pause)
+{
+    Pause = std::move(pause);
+}
+
 std::int16_t Load(const std::string &path)
 {
-    // Non-blocking, so that a FIFO in the file's place cannot hang start-up;
-    // only a regular file is read at all.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    BestFile file(path, false);
+    if (!file.IsOpen() || !file.IsRegular())
         return NoBest;
-    char head[ReadLimit];
-    std::size_t got = 0;
-    bool readable = false;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        // Shared, so a read never meets a save half-way.
-        ::flock(fd, LOCK_SH);
-        readable = ReadHead(fd, head, got);
-    }
-    ::close(fd);
-    return readable ? Parse(std::string_view(head, got)) : NoBest;
+    // Shared, so a read never meets a save half-way. A program that holds
+    // the lock for longer is read past: a save writes its line in one small
+    // write, which a read sees whole or not at all.
+    LockWaiting(file, false);
+    std::int16_t time = NoBest;
+    return ReadTime(file, time) ? time : NoBest;
 }
 
 Saved Save(std::int16_t value, const std::string &path)
@@ -195,7 +245,9 @@ Saved SaveLower(std::int16_t value, const std::string &path)
 
 std::string SaveFailure(int error, const std::string &path)
 {
-    return "could not save the best time to " + path + ": " + std::strerror(error);
+    const std::string reason =
+        error == HeldElsewhere ? "another program is holding " + path + " locked" : BestFile::Reason(error);
+    return "could not save the best time to " + path + ": " + reason;
 }
 
 } // namespace BestTime

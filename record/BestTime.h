@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +13,10 @@ inline constexpr std::int16_t NoBest = 9999;
 
 inline constexpr const char *FileName = "best.dat";
 
-// The first number of a best.dat's bytes: leading blanks are skipped and the
-// number ends at a blank, a comma or the line end. Anything that is not a
-// time of 0..32767 gives NoBest.
+// The first number of a best.dat's bytes: a UTF-8 byte-order mark, as some
+// Windows editors write, and leading blanks are skipped, and the number ends
+// at a blank, a comma or the line end. Anything that is not a time of
+// 0..32767 gives NoBest.
 std::int16_t Parse(std::string_view bytes);
 
 // A number in print form: a blank in place of the sign, or a minus sign.
@@ -24,13 +26,25 @@ std::string PrintForm(int value);
 // 9999 is the eight bytes " 9999 \r\n".
 std::string Line(std::int16_t value);
 
-// Reads the best time from the first bytes of the file; a missing or
-// unreadable file, anything but a regular file, or one holding no valid time
-// gives NoBest.
+// Another program held best.dat's lock for longer than a game waits for it.
+// No system error has this number.
+inline constexpr int HeldElsewhere = -1;
+
+// How long a game waits for another program's lock on best.dat before it
+// goes on: a read without the lock, a save as failed.
+inline constexpr int LockWaitMs = 1000;
+
+// While a lock is waited for, pause is called with a few milliseconds to
+// spend; a window keeps painting in it. Without one the game just sleeps.
+void SetLockPause(std::function<void(int milliseconds)> pause);
+
+// Reads the best time from the start of the file; a missing or unreadable
+// file, anything but a regular file, or one holding no valid time gives
+// NoBest.
 std::int16_t Load(const std::string &path = FileName);
 
-// What a save did: error is 0, or the errno of the step that failed; held is
-// the time the file held before, as Load reads it.
+// What a save did: error is 0, HeldElsewhere, or the system's number for the
+// step that failed; held is the time the file held before, as Load reads it.
 struct Saved {
     int error = 0;
     std::int16_t held = NoBest;
@@ -47,7 +61,7 @@ Saved Save(std::int16_t value, const std::string &path = FileName);
 // that another game's better time is never overwritten.
 Saved SaveLower(std::int16_t value, const std::string &path = FileName);
 
-// "could not save the best time to best.dat: " and the system's reason.
+// "could not save the best time to best.dat: " and the reason.
 std::string SaveFailure(int error, const std::string &path = FileName);
 
 } // namespace BestTime

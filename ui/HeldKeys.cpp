@@ -1,4 +1,4 @@
-// Keeps a held Enter or Space from pressing what appeared after it went down.
+// Keeps a held Enter or Space acting only where it went down.
 #include "HeldKeys.h"
 
 #include <QApplication>
@@ -6,43 +6,105 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
+// A key pressed again this soon after its release, by the events' own
+// clocks, was never let go: the X server repeats a held key as a release and
+// a press stamped with the same time, and no finger lifts and presses a key
+// again within a fiftieth of a second.
+constexpr qint64 RepeatGapMs = 20;
+// A key pressed again while it is down is repeating, if it comes within the
+// longest delay a desktop lets a player set before repeats begin; after
+// that its release went astray, to another program say.
+constexpr qint64 RepeatDelayMs = 2500;
+
 class HeldKeyFilter : public QObject {
 public:
-    using QObject::QObject;
+    explicit HeldKeyFilter(QObject *parent) : QObject(parent)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this] { ++changes; });
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            // A key let go in another program's window never comes back here.
+            if (state != Qt::ApplicationActive)
+                keys.clear();
+        });
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-            return QObject::eventFilter(watched, event);
-        const auto *key = static_cast<QKeyEvent *>(event);
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType() &&
+            static_cast<QWidget *>(watched)->isWindow())
+            ++changes;
+        // A key event comes to its window first, and from there to the
+        // control; it is judged once, there.
+        if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || !watched->isWindowType() || resending)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Space)
             return false;
-        if (!key->isAutoRepeat()) {
-            if (event->type() == QEvent::KeyPress)
-                pressedOn[key->key()] = Keyboard();
+
+        Held &held = keys[key->key()];
+        const qint64 time = static_cast<qint64>(key->timestamp());
+        const bool unchanged = held.target && held.target == Keyboard() && held.changes == changes;
+        if (type == QEvent::KeyRelease) {
+            held.down = false;
+            held.releasedAt = time;
+            return held.target && !unchanged;
+        }
+
+        const auto within = [time](qint64 at, qint64 ms) { return at >= 0 && time >= at && time - at < ms; };
+        const bool repeat = key->isAutoRepeat() || (held.down && within(held.pressedAt, RepeatDelayMs)) ||
+                            (!held.down && within(held.releasedAt, RepeatGapMs));
+        held.down = true;
+        held.pressedAt = time;
+        if (!repeat) {
+            held.target = Keyboard();
+            held.changes = changes;
             return false;
         }
-        // A widget that was closed since is gone from its QPointer, so its
-        // repeats find no one.
-        return Keyboard() != pressedOn.value(key->key());
+        if (!unchanged)
+            return true;
+        if (key->isAutoRepeat())
+            return false;
+        // Qt did not see this one for a repeat; the control is told it is,
+        // so that a button pressed by Space is not pressed again.
+        QKeyEvent again(type, key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                        key->nativeModifiers(), key->text(), true, key->count());
+        again.setTimestamp(key->timestamp());
+        resending = true;
+        QCoreApplication::sendEvent(watched, &again);
+        resending = false;
+        return true;
     }
 
 private:
-    // Where a key goes now: an open menu, else the focused widget.
-    static QWidget *Keyboard()
+    // Where a key goes now, as Qt sends it: an open menu, else the control
+    // with the keyboard, else the active window.
+    static QObject *Keyboard()
     {
         if (QWidget *popup = QApplication::activePopupWidget())
-            return popup;
+            return popup->focusWidget() ? popup->focusWidget() : popup;
         if (QWidget *focus = QApplication::focusWidget())
             return focus;
         return QApplication::activeWindow();
     }
 
-    QHash<int, QPointer<QWidget>> pressedOn;
+    struct Held {
+        bool down = false;
+        qint64 pressedAt = -1, releasedAt = -1;
+        // Where the key went down, and the count of changes then. A control
+        // closed since is gone from its QPointer, so nothing matches it.
+        QPointer<QObject> target;
+        quint64 changes = 0;
+    };
+    QHash<int, Held> keys;
+    // Counts every window shown or hidden and every move of the keyboard.
+    quint64 changes = 0;
+    bool resending = false;
 };
 
 } // namespace

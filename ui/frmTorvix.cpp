@@ -2,6 +2,7 @@
 // the game core.
 #include "frmTorvix.h"
 
+#include "BestTime.h"
 #include "WindowKit.h"
 #include "frmAbout.h"
 #include "frmBest.h"
@@ -10,6 +11,7 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -55,6 +57,16 @@ QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRe
     }
     label->hide();
     return label;
+}
+
+// While another program holds best.dat's lock, the game waits for it up to a
+// second; the window goes on painting meanwhile, and the player's clicks and
+// keys wait until the game is done with the file.
+void PaintWhileWaiting(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 // Qt takes a plain top-level widget for a client area; a screen reader
@@ -200,6 +212,7 @@ void frmTorvix::LoadLabelFont()
 
 void frmTorvix::Form_Load()
 {
+    BestTime::SetLockPause(PaintWhileWaiting);
     modMove::Attach(this);
     modMove::SeedRandom();
     modMove::LoadBest();
@@ -312,6 +325,7 @@ void frmTorvix::ShowControl(Control c, bool on)
 {
     if (QWidget *widget = Widget(c))
         widget->setVisible(on);
+    KeepKeyboardOnUsableControl();
 }
 
 void frmTorvix::EnableControl(Control c, bool on)
@@ -320,6 +334,21 @@ void frmTorvix::EnableControl(Control c, bool on)
         widget->setEnabled(on);
     else if (QAction *action = Action(c))
         action->setEnabled(on);
+    KeepKeyboardOnUsableControl();
+}
+
+void frmTorvix::KeepKeyboardOnUsableControl()
+{
+    // Qt moves the keyboard off a control that is disabled, but a hidden one
+    // keeps it when no other control can take it: SHUFFLE, hidden as a game
+    // starts, would take the next Enter or Space and start the game again.
+    // The keyboard goes on round the board, or else to the window itself,
+    // where Tab finds the first control again.
+    QWidget *focus = focusWidget();
+    if (!focus || (focus->isVisibleTo(this) && focus->isEnabled()))
+        return;
+    if (!focusNextChild())
+        focus->clearFocus();
 }
 
 void frmTorvix::SetCaption(Control c, const std::string &text)

@@ -71,6 +71,8 @@ private:
     void mnuBestReset_Click();
     void mnuAbout_Click();
 
+    // The keyboard never stays on a control the player cannot see or use.
+    void KeepKeyboardOnUsableControl();
     QWidget *Widget(Control c) const;
     QAction *Action(Control c) const;
     void LoadLabelFont();
