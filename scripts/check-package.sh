@@ -37,6 +37,7 @@ started=$SECONDS
 
 # The source package of the committed tree.
 version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
+distribution=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Distribution)
 git -C "$repo" archive --prefix="torvix-$version/" HEAD | tar -x
 dpkg-source --build "torvix-$version" >source.log 2>&1 || { cat source.log >&2; exit 1; }
 dsc=$out/torvix_$version.dsc
@@ -52,8 +53,8 @@ step "$release roots made by mmdebstrap ($((SECONDS - started)) s)"
 
 at=$SECONDS
 status=0
-sbuild --chroot-mode=unshare --chroot="$out/$release-buildd.tar" --dist="$release" \
-    --build-dir="$out" --run-lintian --lintian-opt=--fail-on=error,warning --lintian-opt=--display-info \
+sbuild --chroot-mode=unshare --chroot="$out/$release-buildd.tar" --dist="$distribution" \
+    --build-dir="$out" --jobs="$(nproc)" --run-lintian --lintian-opt=--fail-on=error,warning --lintian-opt=--display-info \
     --no-run-piuparts --no-run-autopkgtest --no-apt-upgrade --no-apt-distupgrade \
     "$dsc" >sbuild.out 2>&1 || status=$?
 logs=("$out"/torvix_"$version"_*.build)
@@ -61,7 +62,8 @@ log=${logs[0]}
 lintian=$(sed -n 's/^Lintian: *//p' "$log" | tail -n1)
 tests=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n1)
 step "sbuild: exit status $status, ${tests:-no test summary}, lintian: ${lintian:-did not run} ($((SECONDS - at)) s; log $log)"
-# Lintian's verdict is pass, or info for notes alone; warn and fail are not.
+# Lintian's verdict is pass, or info for notes alone; with --fail-on, any
+# warning or error ends lintian with the status sbuild reads as "error".
 if [ "$status" -ne 0 ] || [[ ! $lintian =~ ^(pass|info)$ ]]; then
     sed -n '/^| Lintian /,/^+-/p;/^Lintian: /p' "$log" | grep -E '^[EWI]: |^Lintian: ' >&2 || tail -n 40 "$log" >&2
     exit 1
