@@ -74,7 +74,7 @@ at=$SECONDS
 status=0
 autopkgtest --apt-upgrade --output-dir="$out/autopkgtest" "$dsc" "$out"/*.deb \
     -- unshare --release "$release" --tarball "$out/$release-minbase.tar" >autopkgtest.out 2>&1 || status=$?
-summary=$(sed -n '/^@@@@@@@@@@@@@@@@@@@@ summary$/,$p' autopkgtest.out | tail -n +2 | xargs)
+summary=$(sed -n '/@@@@@@@@@@@@@@@@@@@@ summary$/,$p' autopkgtest.out | tail -n +2 | xargs)
 step "autopkgtest: exit status $status, ${summary:-no summary} ($((SECONDS - at)) s)"
 if [ "$status" -ne 0 ]; then
     tail -n 60 autopkgtest.out >&2
