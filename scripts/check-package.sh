@@ -64,11 +64,12 @@ tests=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n1)
 step "sbuild: exit status $status, ${tests:-no test summary}, lintian: ${lintian:-did not run} ($((SECONDS - at)) s; log $log)"
 # Lintian's verdict is pass, or info for notes alone; with --fail-on, any
 # warning or error ends lintian with the status sbuild reads as "error".
+tags=$(sed -n '/^Running lintian\.\.\./,/^+-/p' "$log" | grep -E '^[EWIPX]: ' || true)
+[ -z "$tags" ] || echo "$tags"
 if [ "$status" -ne 0 ] || [[ ! $lintian =~ ^(pass|info)$ ]]; then
-    sed -n '/^| Lintian /,/^+-/p;/^Lintian: /p' "$log" | grep -E '^[EWI]: |^Lintian: ' >&2 || tail -n 40 "$log" >&2
+    [ -n "$tags" ] || tail -n 40 "$log" >&2
     exit 1
 fi
-grep -E '^[EWI]: ' <(sed -n '/lintian/,$p' "$log") || true
 
 at=$SECONDS
 status=0
