@@ -42,10 +42,12 @@ stop_process() {
 # Starts Xvfb on a free display of its choosing, at 96 dpi so that one pixel
 # is 15 twips, and points DISPLAY and Qt at it. Sets xvfb_pid. -noreset keeps
 # the server up between clients, which it would otherwise briefly refuse.
-# $1 is a scratch directory, $2 the screen's size (1024x768 if not given).
+# $1 is a scratch directory, $2 the screen's size (1024x768 if not given);
+# the array xvfb_options, if set, adds options of the server's own.
 start_xvfb() {
     local dir=$1 size=${2:-1024x768}
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi 96 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi 96 -nolisten tcp -noreset ${xvfb_options[@]+"${xvfb_options[@]}"} \
+        3>"$dir/display" 2>"$dir/xvfb.log" &
     xvfb_pid=$!
     if ! wait_for 20 test -s "$dir/display"; then
         echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
@@ -156,8 +158,7 @@ frame_geometry() {
 # The 64 block centres as colour codes 0..3 (red, blue, green, yellow), or
 # the colour itself when it is none of the four.
 board() {
-    import -window root "$work/shot.png"
-    convert "$work/shot.png" -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
+    import -window root -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
     od -An -v -tu1 -w3 "$work/client.rgb" | awk '
         BEGIN { for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n }
         (NR in want) {
@@ -218,6 +219,24 @@ button() {
     esac
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
+
+# Opens a menu of the main window, $wid, by its access key: Alt and the
+# menu's letter; returns once the drop-down is up.
+open_menu() {
+    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
+    windows=$(torvix_windows)
+    xdotool key "alt+$1"
+    wait_for 10 popup_open || fail "Alt+$1 opened no menu"
+}
+# A menu command by its access keys: the menu's, then the item's letter.
+menu() {
+    open_menu "$1"
+    xdotool key "$2"
+    wait_for 10 not popup_open || fail "the menu stayed open after $2"
+}
+# A drop-down is one more window of the game's than were up before it.
+torvix_windows() { xdotool search --onlyvisible --class torvix | wc -l; }
+popup_open() { [ "$(torvix_windows)" -gt "$windows" ]; }
 shuffle() { click $((cx + 136)) $((cy + 312)); }
 
 # best.dat's bytes in hexadecimal.

@@ -23,20 +23,6 @@ cy=$((Y + HEIGHT - 345))
 
 solved=$(solved_board)
 
-# A menu command by its access keys: Alt and the menu's letter, then the
-# item's letter once the drop-down is up.
-menu() {
-    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
-    windows=$(torvix_windows)
-    xdotool key "alt+$1"
-    wait_for 10 popup_open || fail "Alt+$1 opened no menu"
-    xdotool key "$2"
-    wait_for 10 not popup_open || fail "the menu stayed open after $2"
-}
-# A drop-down is one more window of the game's than were up before it.
-torvix_windows() { xdotool search --onlyvisible --class torvix | wc -l; }
-popup_open() { [ "$(torvix_windows)" -gt "$windows" ]; }
-
 step "start-up shows the four quadrants"
 wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"
 [ ! -e "$work/play/best.dat" ] || fail "start-up wrote best.dat"
