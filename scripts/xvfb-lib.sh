@@ -208,15 +208,32 @@ scrambled_by_shuffle() {
     done
 }
 
-# Screen position of a move button's centre, as "x y".
-button() {
+# Screen position of a move button's centre, in bx and by: no subshell, as a
+# game's few hundred clicks are worked out one by one.
+button_at() {
     local i=$2
     case $1 in
-    U) echo $((cx + 52 + 24 * i)) $((cy + 20)) ;;
-    D) echo $((cx + 52 + 24 * i)) $((cy + 252)) ;;
-    L) echo $((cx + 20)) $((cy + 52 + 24 * i)) ;;
-    R) echo $((cx + 252)) $((cy + 52 + 24 * i)) ;;
+    U) bx=$((cx + 52 + 24 * i)) by=$((cy + 20)) ;;
+    D) bx=$((cx + 52 + 24 * i)) by=$((cy + 252)) ;;
+    L) bx=$((cx + 20)) by=$((cy + 52 + 24 * i)) ;;
+    R) bx=$((cx + 252)) by=$((cy + 52 + 24 * i)) ;;
     esac
+}
+# The same, as "x y".
+button() {
+    button_at "$1" "$2"
+    echo "$bx $by"
+}
+# The xdotool commands that click the given clicks, one "BANK LINE" a line
+# on standard input, into the array clicks.
+clicks_of() {
+    clicks=()
+    local bank line
+    while read -r bank line; do
+        [ -n "$bank" ] || continue
+        button_at "$bank" "$line"
+        clicks+=(mousemove "$bx" "$by" click --delay 0 1)
+    done
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
 

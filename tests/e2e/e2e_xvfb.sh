@@ -53,10 +53,7 @@ shuffle
 wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
 now=$(board)
 "$solver" <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
-clicks=()
-while read -r bank line; do
-    clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
-done <"$work/clicks"
+clicks_of <"$work/clicks"
 xdotool "${clicks[@]}"
 wait_for 20 shown '^W I N N E R$' || fail "no W I N N E R dialog after $(wc -l <"$work/clicks") clicks; board '$(board)'"
 winner=$(window_id '^W I N N E R$')
@@ -103,10 +100,7 @@ click_game() {
     last) moves=$(tail -n 1 "$work/clicks-$1") ;;
     all) moves=$(cat "$work/clicks-$1") ;;
     esac
-    clicks=()
-    while read -r bank line; do
-        [ -n "$bank" ] && clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
-    done <<<"$moves"
+    clicks_of <<<"$moves"
     [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
 }
 

@@ -43,20 +43,20 @@ focus_button() {
 }
 shuffle_button() { echo $((cx + 136)) $((cy + 312)); }
 
-# SHUFFLE by mouse, and the solver's clicks for the board it shows, in
-# $work/clicks; now is the board.
+# SHUFFLE by mouse; now is the board it shows.
 new_game() {
     shuffle
     wait_for 10 not board_is "$solved" || { why="SHUFFLE did not start a game"; return 1; }
     now=$(board)
+}
+# The same, and the solver's clicks that win it, in $work/clicks.
+game_to_win() {
+    new_game || return 1
     "$solver" <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
 }
 # Clicks the given clicks (bank and line a line) with the mouse.
 click_all() {
-    local clicks=() bank line
-    while read -r bank line; do
-        [ -n "$bank" ] && clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
-    done
+    clicks_of
     [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
 }
 # Back to Idle: W I N N E R closed by its OK, or the game given up.
@@ -78,8 +78,9 @@ stays_idle() {
 }
 
 # Enter held on the winning move: W I N N E R stays up through the repeats.
+# It is left up, for the next row.
 winning_move() {
-    new_game || return 1
+    game_to_win || return 1
     head -n -1 "$work/clicks" | click_all
     focus_button $(button $(tail -n 1 "$work/clicks"))
     # A win writes best.dat before W I N N E R shows.
@@ -88,16 +89,17 @@ winning_move() {
     wait_for 10 test -e "$work/play/best.dat" || { why="the held Enter did not win"; return 1; }
     settle
     shown '^W I N N E R$' || { why="the held Enter closed W I N N E R"; to_idle; return 1; }
-    to_idle
-    stays_idle
 }
 
 # Enter held on W I N N E R's OK closes it, and SHUFFLE, which then has the
-# keyboard, is not pressed.
+# keyboard, is not pressed. W I N N E R is the one the last row left up, or
+# one won by mouse.
 winner_ok() {
-    new_game || return 1
-    click_all <"$work/clicks"
-    wait_for 10 shown '^W I N N E R$' || { why="the clicks did not win"; return 1; }
+    if ! shown '^W I N N E R$'; then
+        game_to_win || return 1
+        click_all <"$work/clicks"
+        wait_for 10 shown '^W I N N E R$' || { why="the clicks did not win"; return 1; }
+    fi
     wait_for 10 timeout 5 xdotool windowfocus --sync "$(window_id '^W I N N E R$')" || fail "could not focus W I N N E R"
     hold Return
     wait_for 5 not shown '^W I N N E R$' || { why="the held Enter did not close W I N N E R"; return 1; }
@@ -166,21 +168,31 @@ load() { for n in 1 2; do bash -c 'while :; do :; done' & busy+=($!); done; }
 unload() { [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null; busy=(); }
 trap 'unload; x_session_end' EXIT
 
-failed=0
-for row in winning_move winner_ok shuffle_space show_best give_up taps; do
-    quiet=0 loaded=0
-    for trial in $(seq 1 "$trials"); do
-        [ "$trial" -ne $((trials / 2 + 1)) ] || load
+# Each try runs every row once, the rows in an order where one leaves what
+# the next begins with.
+rows=(winning_move winner_ok shuffle_space show_best give_up taps)
+declare -A quiet loaded
+for trial in $(seq 1 "$trials"); do
+    [ "$trial" -ne $((trials / 2 + 1)) ] || load
+    for row in "${rows[@]}"; do
         why=''
         if ! "$row"; then
             echo "   $row, try $trial: $why"
-            if [ ${#busy[@]} -eq 0 ]; then quiet=$((quiet + 1)); else loaded=$((loaded + 1)); fi
+            if [ ${#busy[@]} -eq 0 ]; then
+                quiet[$row]=$((${quiet[$row]:-0} + 1))
+            else
+                loaded[$row]=$((${loaded[$row]:-0} + 1))
+            fi
             board_is "$solved" || to_idle
         fi
     done
-    unload
-    step "$row: $((quiet + loaded)) of $trials tries failed ($quiet of $((trials / 2)) quiet, $loaded of $((trials - trials / 2)) busy)"
-    failed=$((failed + quiet + loaded))
+done
+unload
+failed=0
+for row in "${rows[@]}"; do
+    q=${quiet[$row]:-0} l=${loaded[$row]:-0}
+    step "$row: $((q + l)) of $trials tries failed ($q of $((trials / 2)) quiet, $l of $((trials - trials / 2)) busy)"
+    failed=$((failed + q + l))
 done
 [ "$failed" -eq 0 ] || fail "$failed tries failed"
 echo "all held-key checks passed"
