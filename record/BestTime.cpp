@@ -44,14 +44,7 @@ void PauseFor(int milliseconds)
 // still reads and saves.
 BestFile::Lock LockWaiting(BestFile &file, bool exclusive)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(LockWaitMs);
-    for (;;) {
-        const BestFile::Lock lock = file.TryLock(exclusive);
-        if (lock != BestFile::Lock::Busy || Clock::now() >= deadline)
-            return lock;
-        PauseFor(20);
-    }
+    return file.LockWithin(exclusive, LockWaitMs, PauseFor);
 }
 
 // Up to count bytes from offset, fewer only at the end of the file; false

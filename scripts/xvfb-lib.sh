@@ -48,14 +48,14 @@ stop_process() {
 # stopped and the directory removed. The screen is WIDTHxHEIGHT as $1 gives
 # it (1024x768 if empty), at 96 dpi so that one pixel is 15 twips; -noreset
 # keeps the server up between clients, which it would otherwise briefly
-# refuse.
+# refuse. The array xvfb_options, if set, adds options of the server's own.
 x_session() {
     local size=${1:-1024x768}
-    shift
+    shift $(($# > 0))
     if [ -z "${TORVIX_XVFB_RUN:-}" ]; then
         require_tools xvfb-run xauth Xvfb
         exec env TORVIX_XVFB_RUN=1 xvfb-run --auto-servernum \
-            --server-args="-screen 0 ${size}x24 -dpi 96 -noreset" bash "$0" "$@"
+            --server-args="-screen 0 ${size}x24 -dpi 96 -noreset ${xvfb_options[*]-}" bash "$0" "$@"
     fi
     work=$(mktemp -d)
     game_pid=''
@@ -153,8 +153,7 @@ frame_geometry() {
 # the colour itself when it is none of the four.
 # shellcheck disable=SC2154 # cx and cy are the calling script's
 board() {
-    import -window root "$work/shot.png"
-    convert "$work/shot.png" -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
+    import -window root -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
     od -An -v -tu1 -w3 "$work/client.rgb" | awk '
         BEGIN { for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n }
         (NR in want) {
@@ -205,17 +204,53 @@ scrambled_by_shuffle() {
     done
 }
 
-# Screen position of a move button's centre, as "x y".
-button() {
+# Screen position of a move button's centre, in bx and by: no subshell, as a
+# game's few hundred clicks are worked out one by one.
+button_at() {
     local i=$2
     case $1 in
-    U) echo $((cx + 52 + 24 * i)) $((cy + 20)) ;;
-    D) echo $((cx + 52 + 24 * i)) $((cy + 252)) ;;
-    L) echo $((cx + 20)) $((cy + 52 + 24 * i)) ;;
-    R) echo $((cx + 252)) $((cy + 52 + 24 * i)) ;;
+    U) bx=$((cx + 52 + 24 * i)) by=$((cy + 20)) ;;
+    D) bx=$((cx + 52 + 24 * i)) by=$((cy + 252)) ;;
+    L) bx=$((cx + 20)) by=$((cy + 52 + 24 * i)) ;;
+    R) bx=$((cx + 252)) by=$((cy + 52 + 24 * i)) ;;
     esac
 }
+# The same, as "x y".
+button() {
+    button_at "$1" "$2"
+    echo "$bx $by"
+}
+# The xdotool commands that click the given clicks, one "BANK LINE" a line
+# on standard input, into the array clicks.
+clicks_of() {
+    clicks=()
+    local bank line
+    while read -r bank line; do
+        [ -n "$bank" ] || continue
+        button_at "$bank" "$line"
+        clicks+=(mousemove "$bx" "$by" click --delay 0 1)
+    done
+}
 click() { xdotool mousemove "$1" "$2" click 1; }
+
+# Opens a menu of the main window, $wid, by its access key: Alt and the
+# menu's letter; returns once the drop-down is up.
+# shellcheck disable=SC2154 # wid is the calling script's
+open_menu() {
+    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
+    windows=$(torvix_windows)
+    xdotool key "alt+$1"
+    wait_for 10 popup_open || fail "Alt+$1 opened no menu"
+}
+# A menu command by its access keys: the menu's, then the item's letter.
+menu() {
+    open_menu "$1"
+    xdotool key "$2"
+    wait_for 10 not popup_open || fail "the menu stayed open after $2"
+}
+# A drop-down is one more window of the game's than were up before it.
+torvix_windows() { xdotool search --onlyvisible --class torvix | wc -l; }
+popup_open() { [ "$(torvix_windows)" -gt "$windows" ]; }
 shuffle() { click $((cx + 136)) $((cy + 312)); }
 
 # best.dat's bytes in hexadecimal.

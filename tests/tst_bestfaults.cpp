@@ -157,6 +157,10 @@ private slots:
         QTest::newRow("-5") << Shape::File << QByteArray("-5") << 9999 << true;
         QTest::newRow("32767") << Shape::File << QByteArray("32767") << 32767 << true;
         QTest::newRow("32768") << Shape::File << QByteArray("32768") << 9999 << true;
+        QTest::newRow("UTF-8 byte-order mark")
+            << Shape::File << QByteArray("\xEF\xBB\xBF 250 \r\n") << 250 << true;
+        QTest::newRow("5000 blanks first") << Shape::File << QByteArray(5000, ' ') + "250 \r\n"
+                                           << 250 << true;
         QTest::newRow("symlink to a saved file") << Shape::Link << saved250 << 250 << true;
         QTest::newRow("dangling symlink") << Shape::DanglingLink << QByteArray() << 9999 << true;
         QTest::newRow("symlink under a regular file")

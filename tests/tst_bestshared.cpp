@@ -8,6 +8,7 @@
 #include "BestTime.h"
 #include "TestFiles.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,6 +22,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +38,8 @@ enum class Setup {
     FullDisk,       // a small tmpfs, filled up after best.dat was written
     Concurrent,     // three copies winning game after game meanwhile
     Killed,         // saves killed at random moments before the start-up
+    LockHeld,       // another program holds best.dat's lock all the while
+    SizeLimit,      // the game runs under a file size limit of 0 (ulimit -f 0)
 };
 
 const char *const Achived = "You have achived the best time so far";
@@ -63,12 +67,18 @@ User Account(const char *name)
     return entry ? User{entry->pw_uid, entry->pw_gid} : User{};
 }
 
-// A copy of the game in its own process, started in folder as user.
+// A copy of the game in its own process, started in folder as user, under
+// a file size limit of 0 if sizeLimit is set.
 class Copy {
 public:
-    Copy(const QString &folder, const QString &user)
+    Copy(const QString &folder, const QString &user, bool sizeLimit = false)
     {
         process.setWorkingDirectory(folder);
+        if (sizeLimit)
+            process.setChildProcessModifier([] {
+                const rlimit none{0, 0};
+                ::setrlimit(RLIMIT_FSIZE, &none);
+            });
         if (user == QLatin1String("root")) {
             process.start(QStringLiteral(GAMECOPY), {});
         } else {
@@ -98,6 +108,15 @@ public:
     {
         process.write(command.toUtf8() + '\n');
         return Reply();
+    }
+    // The same, timed: ms is set to how long the answer took.
+    QStringList Ask(const QString &command, qint64 &ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList reply = Ask(command);
+        ms = clock.elapsed();
+        return reply;
     }
     // What the copy said on standard error by the time it ends.
     QByteArray Errors()
@@ -249,6 +268,15 @@ private slots:
             << Setup::ReadOnlyFile << "nobody" << QByteArray(" 250 \r\n") << ""
             << "" << 3 << "250" << Achived << QByteArray(" 250 \r\n")
             << "could not save the best time to best.dat: Permission denied";
+        // Another program holds the lock for longer than the game waits: the
+        // game reads past it, and tells of the save it could not make.
+        QTest::newRow("another program holds best.dat locked")
+            << Setup::LockHeld << "root" << QByteArray(" 250 \r\n") << ""
+            << "" << 3 << "250" << Achived << QByteArray(" 250 \r\n")
+            << "could not save the best time to best.dat: another program is holding best.dat locked";
+        QTest::newRow("file size limit") << Setup::SizeLimit << "root" << QByteArray(" 250 \r\n") << ""
+                                         << "" << 3 << "250" << Achived << QByteArray(" 250 \r\n")
+                                         << "could not save the best time to best.dat: File too large";
     }
 
     void sharedRecord()
@@ -316,6 +344,8 @@ private slots:
             break;
         }
         case Setup::Killed: KillSaves(); break;
+        case Setup::LockHeld:
+        case Setup::SizeLimit: break;
         }
         const QString identity = Identity(file);
 
@@ -324,8 +354,21 @@ private slots:
             second = std::make_unique<Copy>(play, QStringLiteral("root"));
             QCOMPARE(second->Reply().value(0), QStringLiteral("loaded"));
         }
-        Copy copy(play, user);
+        // The holder: a lock on its own opening of the file, as another
+        // program's, held until the end of the row.
+        int holder = -1;
+        if (setup == Setup::LockHeld) {
+            holder = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+            QCOMPARE(::flock(holder, LOCK_EX), 0);
+        }
+        QElapsedTimer startUp;
+        startUp.start();
+        Copy copy(play, user, setup == Setup::SizeLimit);
         const QStringList loaded = copy.Reply();
+        // However long the holder keeps the lock, the game waits a second.
+        const qint64 bound = BestTime::LockWaitMs + 4000;
+        if (holder >= 0)
+            QVERIFY2(startUp.elapsed() < bound, qPrintable(QString::number(startUp.elapsed())));
         QCOMPARE(loaded, (QStringList{"loaded", QString::number(BestTime::Load(file.toStdString()))}));
 
         if (second) {
@@ -353,12 +396,16 @@ private slots:
             lock = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
             QCOMPARE(::flock(lock, LOCK_SH), 0);
         }
+        QElapsedTimer winning;
+        winning.start();
         copy.process.write(QStringLiteral("win %1\n").arg(time).toUtf8());
         if (lock >= 0) {
             QVERIFY2(!copy.process.waitForReadyRead(500), "the win saved while best.dat was locked");
             ::close(lock);
         }
         const QStringList won = copy.Reply();
+        if (holder >= 0)
+            QVERIFY2(winning.elapsed() < bound, qPrintable(QString::number(winning.elapsed())));
         QCOMPARE(won.size(), 5);
         QCOMPARE(won[0], QStringLiteral("won"));
         if (!label.isEmpty())
@@ -381,8 +428,20 @@ private slots:
         // the copy could not save.
         const int inFile = BestTime::Parse(std::string_view(saved.constData(), saved.size()));
         const int best = failure.isEmpty() ? inFile : std::min(inFile, time);
-        QCOMPARE(copy.Ask(QStringLiteral("show")),
+        qint64 showing = 0;
+        QCOMPARE(copy.Ask(QStringLiteral("show"), showing),
                  (QStringList{"show", QString::fromStdString(BestTime::PrintForm(best)) + " seconds"}));
+        if (holder >= 0) {
+            QVERIFY2(showing < bound, qPrintable(QString::number(showing)));
+            QCOMPARE(FileBytes(file), saved);
+            // Once the holder lets go, the next save writes the best kept
+            // meanwhile, though that game was slower.
+            ::close(holder);
+            const QStringList next = copy.Ask(QStringLiteral("win 7"));
+            QCOMPARE(next.value(3), QStringLiteral("The best time so far is %1seconds").arg(time));
+            QCOMPARE(next.value(4), QString());
+            saved = QByteArray::fromStdString(BestTime::Line(static_cast<std::int16_t>(time)));
+        }
         const QByteArray errors = copy.Errors();
         if (failure.isEmpty())
             QCOMPARE(errors, QByteArray());

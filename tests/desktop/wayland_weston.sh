@@ -5,10 +5,11 @@
 # game draws for itself (no maximise, close, drag), SHUFFLE, a spin, a menu
 # and the dialogs. Wayland lets no window place itself, so where weston puts
 # the main window is found on the screen.
-# Usage: wayland_weston.sh path/to/torvix
+# Usage: wayland_weston.sh path/to/torvix path/to/torvix_solve
 set -euo pipefail
 
 game=$(realpath "$1")
+solver=$(realpath "$2")
 # shellcheck source=../../scripts/xvfb-lib.sh
 . "$(dirname "$0")/../../scripts/xvfb-lib.sh"
 require_tools Xvfb xdotool xdpyinfo import convert od weston
@@ -127,10 +128,43 @@ echo "   dragged from $from to $cx,$cy"
 step "SHUFFLE scrambles the board"
 scrambled_by_shuffle
 
+step "one tap of Enter and one of Space, with SHUFFLE gone, press nothing"
+xdotool key Return
+sleep 0.2
+xdotool key space
+sleep 0.5
+board_is "$now" || fail "a tap changed the board to '$(board)'"
+
 step "a click on btnMoveL(2) spins row 2 left"
 # shellcheck disable=SC2086,SC2046 # a board is 64 words, a button's place two
 { want=$(spun L 2 $now); click $(button L 2); }
 wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$want'"
+
+step "Enter held on the winning move: W I N N E R stays up through the repeats"
+"$solver" <<<"$want" >"$work/clicks" || fail "no solution found for '$want'"
+while read -r bank line; do
+    # shellcheck disable=SC2046 # a button's place is two words, x and y
+    click $(button "$bank" "$line")
+done < <(head -n -1 "$work/clicks")
+# The mouse goes down on the last move's button, which takes the keyboard,
+# and comes up over the board, which presses nothing; then out of the way
+# of the blocks' centres, where weston draws the pointer.
+# shellcheck disable=SC2046 # a click and a button's place are two words each
+xdotool mousemove $(button $(tail -n 1 "$work/clicks")) mousedown 1 mousemove $((cx + 136)) $((cy + 136)) mouseup 1 \
+    mousemove $((cx + 5)) $((cy + 340))
+xdotool keydown Return
+sleep 1.5
+xdotool keyup Return
+wait_for 10 titled 'W I N N E R' || fail "the held Enter did not win: board '$(board)'"
+winner=$(toplevel 'W I N N E R')
+sleep 0.5
+! grep -q -- "-> $winner\.destroy()" "$wire" || fail "the held Enter closed W I N N E R"
+xdotool key Return
+wait_for 10 grep -q -- "-> $winner\.destroy()" "$wire" || fail "a fresh Enter did not close W I N N E R"
+# Weston fades a closing window out over the board.
+wait_for 10 board_is "$solved" || fail "a game started after W I N N E R: '$(board)'"
+sleep 0.5
+board_is "$solved" || fail "a game started after W I N N E R: '$(board)'"
 
 # A menu command by its access keys, after a click on a block, which does
 # nothing but give the main window the keyboard back from a closed dialog.
@@ -161,6 +195,8 @@ menu() {
 }
 
 step "Give Up (Alt+G, U) puts back the solved board"
+shuffle
+wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
 menu g u
 wait_for 10 board_is "$solved" || fail "the board after Give Up is '$(board)'"
 

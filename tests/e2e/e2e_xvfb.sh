@@ -24,20 +24,6 @@ cy=$((Y + HEIGHT - 345))
 
 solved=$(solved_board)
 
-# A menu command by its access keys: Alt and the menu's letter, then the
-# item's letter once the drop-down is up.
-menu() {
-    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
-    windows=$(torvix_windows)
-    xdotool key "alt+$1"
-    wait_for 10 popup_open || fail "Alt+$1 opened no menu"
-    xdotool key "$2"
-    wait_for 10 not popup_open || fail "the menu stayed open after $2"
-}
-# A drop-down is one more window of the game's than were up before it.
-torvix_windows() { xdotool search --onlyvisible --class torvix | wc -l; }
-popup_open() { [ "$(torvix_windows)" -gt "$windows" ]; }
-
 step "start-up shows the four quadrants"
 wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"
 [ ! -e "$work/play/best.dat" ] || fail "start-up wrote best.dat"
@@ -69,11 +55,7 @@ shuffle
 wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
 now=$(board)
 "$solver" <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
-clicks=()
-while read -r bank line; do
-    # shellcheck disable=SC2046,SC2207 # a button's place is two words, x and y
-    clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
-done <"$work/clicks"
+clicks_of <"$work/clicks"
 xdotool "${clicks[@]}"
 wait_for 20 shown '^W I N N E R$' || fail "no W I N N E R dialog after $(wc -l <"$work/clicks") clicks; board '$(board)'"
 winner=$(window_id '^W I N N E R$')
@@ -121,11 +103,7 @@ click_game() {
     last) moves=$(tail -n 1 "$work/clicks-$1") ;;
     all) moves=$(cat "$work/clicks-$1") ;;
     esac
-    clicks=()
-    while read -r bank line; do
-        # shellcheck disable=SC2046,SC2207 # a button's place is two words, x and y
-        [ -n "$bank" ] && clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
-    done <<<"$moves"
+    clicks_of <<<"$moves"
     [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
 }
 

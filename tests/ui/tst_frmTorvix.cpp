@@ -1,10 +1,12 @@
 // The main window on screen: its controls in both states, the move buttons,
 // the menus, the timer under a modal dialog, and a game won by mouse clicks.
+#include "BestTime.h"
 #include "WidgetTest.h"
 #include "frmAbout.h"
 #include "frmTorvix.h"
 #include "frmWinner.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +16,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -394,6 +400,46 @@ private slots:
         QVERIFY(!window->btnMoveL[0]->isEnabled());
         QCOMPARE(open->scratch.BestDat(), " " + time.toLatin1() + " \r\n");
         QCOMPARE(savedAtWin, open->scratch.BestDat());
+    }
+
+    // Another program holds best.dat's lock: SHUFFLE waits for it about a
+    // second, with the window painting and its timers running meanwhile,
+    // then reads past it.
+    void lockHeldElsewhere()
+    {
+        open->scratch.SetBestDat(" 42 \r\n");
+        const int holder = ::open("best.dat", O_RDWR | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX), 0);
+
+        int paints = 0, ticks = 0;
+        struct PaintCounter : QObject {
+            int &paints;
+            explicit PaintCounter(int &paints) : paints(paints) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter(paints);
+        window->shpBlock[0]->installEventFilter(&counter);
+        QTimer meanwhile;
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            ++ticks;
+            window->shpBlock[0]->update();
+        });
+        meanwhile.start(50);
+
+        QElapsedTimer waited;
+        waited.start();
+        QTest::mouseClick(window->btnShuffle, Qt::LeftButton);
+        const qint64 ms = waited.elapsed();
+        QCOMPARE(window->lblBValue->text(), QStringLiteral("42"));
+        QVERIFY2(ms >= BestTime::LockWaitMs - 100 && ms < BestTime::LockWaitMs + 4000,
+                 qPrintable(QString::number(ms)));
+        QVERIFY2(ticks >= 5 && paints >= 5,
+                 qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticks).arg(paints)));
+        ::close(holder);
     }
 
 private:
