@@ -10,8 +10,8 @@ runs=${1:-41}
 bash scripts/install-deps.sh bench
 rival=/usr/games/sgt-sixteen
 
-# shellcheck source=xvfb-lib.sh
-. scripts/xvfb-lib.sh
+# shellcheck source=../tests/xvfb-lib.sh
+. tests/xvfb-lib.sh
 x_session "" "$@"
 
 echo "Building in Release into build-bench/ ..."

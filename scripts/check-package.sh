@@ -26,7 +26,8 @@ if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
     exit 1
 fi
 
-step() { echo "check-package: $*"; }
+# shellcheck source=../tests/xvfb-lib.sh
+. "$repo/tests/xvfb-lib.sh"
 out=$roots/check-$release
 rm -rf "$out"
 # The namespaces' users read the tarballs and the source from here.

@@ -8,8 +8,8 @@ bash scripts/install-deps.sh test
 bash scripts/build.sh
 game=$PWD/build/torvix
 
-# shellcheck source=xvfb-lib.sh
-. scripts/xvfb-lib.sh
+# shellcheck source=../tests/xvfb-lib.sh
+. tests/xvfb-lib.sh
 x_session "" "$@"
 start_game "$game"
 wid=$(window_id '^Torvix$')

@@ -2,12 +2,25 @@
 // the spin a move button makes, and shuffles of scripted spins.
 #pragma once
 
-#include "Spin.h"
 #include "modMove.h"
 
+#include <array>
 #include <deque>
 #include <utility>
 #include <vector>
+
+using modMove::Bank;
+using modMove::Opposite;
+
+// A board of 64 cells, row by row, after one spin of the line, by the
+// game's own rule.
+template <typename Cell> std::array<Cell, 64> Spun(const std::array<Cell, 64> &before, Bank bank, int line)
+{
+    std::array<Cell, 64> after{};
+    for (int n = 0; n < 64; ++n)
+        after[n] = before[modMove::SpunFrom(bank, line, n)];
+    return after;
+}
 
 // modMove as the game finds it at start-up, with window attached (or none)
 // and the built-in random source: nothing one test leaves behind reaches the

@@ -9,10 +9,9 @@
 set -euo pipefail
 
 cmake=$1 build=$2
-# shellcheck source=../../scripts/xvfb-lib.sh
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool xprop xev weston
-step() { echo "-- $*"; }
 
 x_session "" "$@"
 prefix=$work/prefix

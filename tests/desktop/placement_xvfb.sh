@@ -8,10 +8,9 @@ set -euo pipefail
 
 game=$(realpath "$1")
 size=$2
-# shellcheck source=../../scripts/xvfb-lib.sh
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool xwininfo xprop openbox
-step() { echo "-- $*"; }
 
 x_session "$size" "$@"
 start_wm

@@ -5,15 +5,14 @@
 # game draws for itself (no maximise, close, drag), SHUFFLE, a spin, a menu
 # and the dialogs. Wayland lets no window place itself, so where weston puts
 # the main window is found on the screen.
-# Usage: wayland_weston.sh path/to/torvix path/to/torvix_solve
+# Usage: wayland_weston.sh path/to/torvix path/to/torvix_board
 set -euo pipefail
 
 game=$(realpath "$1")
-solver=$(realpath "$2")
-# shellcheck source=../../scripts/xvfb-lib.sh
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+board_tool=$(realpath "$2")
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool xdpyinfo import convert od weston
-step() { echo "-- $*"; }
 
 x_session "" "$@"
 start_weston x11
@@ -141,7 +140,7 @@ step "a click on btnMoveL(2) spins row 2 left"
 wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$want'"
 
 step "Enter held on the winning move: W I N N E R stays up through the repeats"
-"$solver" <<<"$want" >"$work/clicks" || fail "no solution found for '$want'"
+"$board_tool" solve <<<"$want" >"$work/clicks" || fail "no solution found for '$want'"
 while read -r bank line; do
     # shellcheck disable=SC2046 # a button's place is two words, x and y
     click $(button "$bank" "$line")

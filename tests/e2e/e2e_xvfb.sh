@@ -3,15 +3,14 @@
 # Reset and Exit through the mouse and the menus' access keys, a whole game
 # won by mouse clicks, and two copies of the game winning in one folder;
 # checks the board's pixels and best.dat's bytes.
-# Usage: e2e_xvfb.sh path/to/torvix path/to/torvix_solve
+# Usage: e2e_xvfb.sh path/to/torvix path/to/torvix_board
 set -euo pipefail
 
 game=$(realpath "$1")
-solver=$(realpath "$2")
-# shellcheck source=../../scripts/xvfb-lib.sh
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+board_tool=$(realpath "$2")
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool import convert od
-step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
 
 x_session "" "$@"
 start_game "$game"
@@ -54,7 +53,7 @@ step "a game won by mouse clicks shows W I N N E R"
 shuffle
 wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
 now=$(board)
-"$solver" <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
+"$board_tool" solve <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
 clicks_of <"$work/clicks"
 xdotool "${clicks[@]}"
 wait_for 20 shown '^W I N N E R$' || fail "no W I N N E R dialog after $(wc -l <"$work/clicks") clicks; board '$(board)'"
@@ -90,7 +89,7 @@ shuffle_game() {
     use_game "$1"
     shuffle
     wait_for 10 not board_is "$solved" || fail "SHUFFLE did not start game $1"
-    "$solver" <<<"$(board)" >"$work/clicks-$1" || fail "no solution found for game $1"
+    "$board_tool" solve <<<"$(board)" >"$work/clicks-$1" || fail "no solution found for game $1"
 }
 
 # Makes the solver's clicks in the game with the given pid: all but the

@@ -6,16 +6,15 @@
 # game started by the mouse, when SHUFFLE has gone. Each row is tried many
 # times, the second half with both processors kept busy, and the counts are
 # reported: a fault that shows once in ten tries is a fault.
-# Usage: heldkeys_xvfb.sh path/to/torvix path/to/torvix_solve [TRIALS]
+# Usage: heldkeys_xvfb.sh path/to/torvix path/to/torvix_board [TRIALS]
 set -euo pipefail
 
 game=$(realpath "$1")
-solver=$(realpath "$2")
+board_tool=$(realpath "$2")
 trials=${3:-20}
-# shellcheck source=../../scripts/xvfb-lib.sh
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool import convert od
-step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
 
 # A quick repeat, so that a short hold repeats a dozen times: the first
 # repeat 150 ms after the key goes down, then one every 25 ms.
@@ -53,7 +52,7 @@ new_game() {
 # The same, and the solver's clicks that win it, in $work/clicks.
 game_to_win() {
     new_game || return 1
-    "$solver" <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
+    "$board_tool" solve <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
 }
 # Clicks the given clicks (bank and line a line) with the mouse.
 click_all() {

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -46,11 +48,10 @@ QString Block(int n)
 
 QString Spoken(int n, Colour colour)
 {
-    const char *name = colour == 0x000000FF   ? "red"
-                       : colour == 0x00FF0000 ? "blue"
-                       : colour == 0x0000FF00 ? "green"
-                       : colour == 0x0000FFFF ? "yellow"
-                                              : "?";
+    const auto code = std::find(modMove::CodeColour.begin(), modMove::CodeColour.end(), colour);
+    const char *name = code == modMove::CodeColour.end()
+                           ? "?"
+                           : modMove::CodeColourName[std::size_t(code - modMove::CodeColour.begin())];
     return QStringLiteral("Row %1, column %2: %3").arg(n / 8).arg(n % 8).arg(QLatin1String(name));
 }
 

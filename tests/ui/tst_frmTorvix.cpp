@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr Colour Red = 0x000000FF, Blue = 0x00FF0000, Green = 0x0000FF00, Yellow = 0x0000FFFF;
-
 const char *const BankNames[] = {"btnMoveU", "btnMoveD", "btnMoveL", "btnMoveR"};
 
 using Board = std::array<Colour, 64>;
@@ -91,8 +89,7 @@ private slots:
         // the window-text colour.
         const Board painted = Painted();
         for (int n = 0; n < 64; ++n) {
-            const int row = n / 8, col = n % 8;
-            const Colour want = row < 4 ? (col < 4 ? Red : Blue) : (col < 4 ? Green : Yellow);
+            const Colour want = modMove::SolvedColour(n / 8, n % 8);
             QCOMPARE(window->BlockColour(n), want);
             QCOMPARE(painted[n], want);
         }

@@ -1,9 +1,10 @@
 # shellcheck shell=bash
-# Sourced by the scripts that run the game in an X server of their own (the
-# end-to-end, high-density, screen-reader and desktop tests, the screenshot
-# and the benchmark): an X server from xvfb-run, starting a window manager or
-# a Wayland compositor and the game, waiting on them, reading the board and
-# working out a spin, and stopping them all on any exit.
+# Sourced by the shell tests and by the scripts that run the game in an X
+# server of their own (the screenshot, the benchmark, the package's check):
+# reporting steps and failures, an X server from xvfb-run, starting a window
+# manager or a Wayland compositor and the game, waiting on them, reading the
+# board and asking the game's rules of torvix_board, and stopping them all on
+# any exit.
 
 xvfb_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
@@ -69,7 +70,7 @@ x_session() {
     # For a sanitizer build: the X11 platform's own libraries leak a little.
     # Debian builds Qt without frame pointers, so only the slow unwinder
     # follows a leak's stack through Qt to the caller a suppression names.
-    export LSAN_OPTIONS="suppressions=$xvfb_lib_dir/../tests/e2e/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$xvfb_lib_dir/e2e/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 x_session_end() {
@@ -122,10 +123,21 @@ start_game() {
     wait_for 20 shown '^Torvix$' || fail "the Torvix window did not appear"
 }
 
+# Reports the step a test begins, with the time it begins.
+step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
+
+# A failure that lets the run go on to its other checks: counted in
+# failures; the run then ends with passed_all.
+fault() {
+    echo "FAIL: $*" >&2
+    failures=$((${failures:-0} + 1))
+}
+passed_all() { [ "${failures:-0}" -eq 0 ] || exit 1; }
+
 # Ends the run as failed, with what the game said.
 fail() {
     echo "FAIL: $*" >&2
-    [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" >&2
+    if [ -n "${work:-}" ] && [ -s "$work/game.log" ]; then sed 's/^/game: /' "$work/game.log" >&2; fi
     exit 1
 }
 
@@ -147,47 +159,37 @@ frame_geometry() {
 }
 
 # The board, read from the screen. The client area's top-left corner is at
-# $cx, $cy; the blocks step by 24 pixels from 40.
+# $cx, $cy; the blocks step by 24 pixels from 40. The game's rules come from
+# torvix_board, the tool built from its core, whose path is $board_tool.
 
 # The 64 block centres as colour codes 0..3 (red, blue, green, yellow), or
 # the colour itself when it is none of the four.
-# shellcheck disable=SC2154 # cx and cy are the calling script's
 board() {
+    [ -n "${board_colours:-}" ] || board_colours=$("$board_tool" colours | xargs)
     import -window root -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
-    od -An -v -tu1 -w3 "$work/client.rgb" | awk '
-        BEGIN { for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n }
+    od -An -v -tu1 -w3 "$work/client.rgb" | awk -v colours="$board_colours" '
+        BEGIN {
+            for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n
+            split(colours, colour, " ")
+            for (k = 1; k <= 4; k++) codes[colour[k]] = k - 1
+        }
         (NR in want) {
             c = $1 "," $2 "," $3
-            code[want[NR]] = c == "255,0,0" ? 0 : c == "0,0,255" ? 1 : c == "0,255,0" ? 2 : c == "255,255,0" ? 3 : c
+            code[want[NR]] = c in codes ? codes[c] : c
         }
         END { for (n = 0; n < 64; n++) printf "%s%s", code[n], n < 63 ? " " : "\n" }'
 }
 board_is() { [ "$(board)" = "$1" ]; }
 
 # The solved board's codes.
-solved_board() {
-    local n
-    for n in $(seq 0 63); do echo $(((n / 8 < 4 ? 0 : 2) + (n % 8 < 4 ? 0 : 1))); done | xargs
-}
+solved_board() { "$board_tool" solved; }
 
 # The board after one spin: spun BANK LINE CELL... with BANK one of U D L R
-# and the 64 cells row by row; prints the 64 cells after the spin. Left and
-# up take from the next cell, right and down from the one before, wrapping
-# round at the ends, as in the C++ tests' tests/Spin.h.
+# and the 64 cells row by row; prints the 64 cells after the spin.
 spun() {
-    local bank=$1 line=$2 k next
+    local bank=$1 line=$2
     shift 2
-    local -a b=("$@") o=("$@")
-    for k in $(seq 0 7); do
-        next=$(((k + 1) % 8))
-        case $bank in
-        L) o[line * 8 + k]=${b[line * 8 + next]} ;;
-        R) o[line * 8 + next]=${b[line * 8 + k]} ;;
-        U) o[k * 8 + line]=${b[next * 8 + line]} ;;
-        D) o[next * 8 + line]=${b[k * 8 + line]} ;;
-        esac
-    done
-    echo "${o[*]}"
+    "$board_tool" spin "$bank" "$line" <<<"$*"
 }
 
 # Clicks SHUFFLE and waits for a scrambled board of 16 blocks of each
