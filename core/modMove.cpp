@@ -38,7 +38,7 @@ void SetMoveButtonsEnabled(bool on)
 // Reset from another copy counts here from the next read of the file.
 std::int16_t KnownBest(std::int16_t fileBest)
 {
-    return BestUnsaved ? std::min(fileBest, BestValue) : fileBest;
+    return BestUnsaved ? BestTime::Better(fileBest, BestValue) : fileBest;
 }
 
 void ReportSaveFailure(int error)
@@ -230,10 +230,10 @@ void GameWon()
     // The time is compared with best.dat's as it stands now, inside the save's
     // lock, so a better time that another copy saved meanwhile is kept. A
     // best this copy could not save before is offered along with the time.
-    const BestTime::Saved saved = BestTime::SaveLower(KnownBest(TimeValue));
+    const BestTime::Saved saved = BestTime::Save(KnownBest(TimeValue), BestTime::Keep::BetterTime);
     const std::int16_t best = KnownBest(saved.held);
     std::string bestTime;
-    if (TimeValue < best) {
+    if (BestTime::Beats(TimeValue, best)) {
         BestValue = TimeValue;
         bestTime = "You have achived the best time so far";
     } else {

@@ -73,7 +73,10 @@ void LoadBest();  // at start-up, SHUFFLE and Show Best Time
 void ResetBest(); // "&Reset Best Time"
 void ShowBest();  // "&Show Best Time"
 
-// A number as the main window and the win messages show it: "120", "-5".
+// A number as the main window and the win messages show it, plain: its
+// digits and a minus sign, with no blank ("120", "-5"). Show Best Time and
+// best.dat write the print form, with a blank for the sign
+// (BestTime::PrintForm).
 std::string Plain(int value);
 
 } // namespace modMove

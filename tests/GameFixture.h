@@ -6,6 +6,7 @@
 
 #include <array>
 #include <deque>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,29 @@ inline std::vector<std::pair<Bank, int>> ShuffledSpins(const std::vector<double>
         spins.emplace_back(static_cast<Bank>(draws[i] * 4), static_cast<int>(draws[i + 1] * 8));
     return spins;
 }
+
+// A seeded generator in place of the clock-seeded one, which keeps every
+// draw, so a test can tell which spins a shuffle made and how many shuffles
+// there were. It draws for the game from its making, or from Use() again
+// after another source.
+struct RecordedRandom {
+    std::mt19937 generator;
+    std::vector<double> draws;
+
+    explicit RecordedRandom(unsigned seed) : generator(seed) { Use(); }
+    ~RecordedRandom() { modMove::SetRandomSource({}); }
+    RecordedRandom(const RecordedRandom &) = delete;
+    RecordedRandom &operator=(const RecordedRandom &) = delete;
+
+    void Use()
+    {
+        modMove::SetRandomSource([this] {
+            draws.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(generator));
+            return draws.back();
+        });
+    }
+    int Shuffles() const { return static_cast<int>(draws.size() / 400); }
+};
 
 // The draws of scripted shuffles, two per spin, each turned into a value in
 // [0, 1) that the shuffle reads back as the same bank and line. Once they run

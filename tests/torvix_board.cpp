@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <iostream>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -295,7 +295,8 @@ int main(int argc, char *argv[])
         const auto bank = banks.find(argv[2]);
         const int line = std::atoi(argv[3]);
         std::array<int, 64> board;
-        if (std::strlen(argv[2]) != 1 || bank == std::string::npos || line < 0 || line > 7 || !ReadBoard(board))
+        if (std::strlen(argv[2]) != 1 || bank == std::string::npos || line < 0 || line > 7 ||
+            !ReadBoard(board))
             return 2;
         std::array<int, 64> after;
         for (int n = 0; n < 64; ++n)

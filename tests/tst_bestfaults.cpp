@@ -3,7 +3,7 @@
 // or leaves the old file as it was with one line on standard error, and the
 // game plays on.
 #include "BestTime.h"
-#include "FakeWindow.h"
+#include "GameChecks.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -20,7 +20,7 @@
 
 namespace {
 
-enum class Shape {
+enum class Form {
     Missing,
     File,             // best.dat holds the row's bytes
     Huge,             // the row's bytes, then zeros up to 100 MB
@@ -85,11 +85,11 @@ public:
 
 } // namespace
 
-Q_DECLARE_METATYPE(Shape)
+Q_DECLARE_METATYPE(Form)
 
 class TestBestFaults : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakeWindow> window;
+    std::unique_ptr<TestWindow> window;
     QTemporaryDir scratch;
 
     void VerifyPlaying()
@@ -140,68 +140,63 @@ private slots:
 
     void badFiles_data()
     {
-        QTest::addColumn<Shape>("shape");
+        QTest::addColumn<Form>("form");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("loaded");
         QTest::addColumn<bool>("saves");
         const QByteArray saved250(" 250 \r\n");
-        QTest::newRow("missing") << Shape::Missing << QByteArray() << 9999 << true;
-        QTest::newRow("empty") << Shape::File << QByteArray() << 9999 << true;
-        QTest::newRow("directory named best.dat") << Shape::Directory << QByteArray() << 9999 << false;
-        QTest::newRow("FIFO named best.dat") << Shape::Fifo << QByteArray() << 9999 << false;
-        QTest::newRow("100 MB") << Shape::Huge << saved250 << 250 << true;
-        QTest::newRow("binary junk") << Shape::File << QByteArray::fromHex("00ff7f80fe1b5b324a0d0a00") << 9999
+        QTest::newRow("missing") << Form::Missing << QByteArray() << 9999 << true;
+        QTest::newRow("empty") << Form::File << QByteArray() << 9999 << true;
+        QTest::newRow("directory named best.dat") << Form::Directory << QByteArray() << 9999 << false;
+        QTest::newRow("FIFO named best.dat") << Form::Fifo << QByteArray() << 9999 << false;
+        QTest::newRow("100 MB") << Form::Huge << saved250 << 250 << true;
+        QTest::newRow("binary junk") << Form::File << QByteArray::fromHex("00ff7f80fe1b5b324a0d0a00") << 9999
                                      << true;
-        QTest::newRow("abc") << Shape::File << QByteArray("abc") << 9999 << true;
-        QTest::newRow("99999999999") << Shape::File << QByteArray("99999999999") << 9999 << true;
-        QTest::newRow("-5") << Shape::File << QByteArray("-5") << 9999 << true;
-        QTest::newRow("32767") << Shape::File << QByteArray("32767") << 32767 << true;
-        QTest::newRow("32768") << Shape::File << QByteArray("32768") << 9999 << true;
+        QTest::newRow("abc") << Form::File << QByteArray("abc") << 9999 << true;
+        QTest::newRow("99999999999") << Form::File << QByteArray("99999999999") << 9999 << true;
+        QTest::newRow("-5") << Form::File << QByteArray("-5") << 9999 << true;
+        QTest::newRow("32767") << Form::File << QByteArray("32767") << 32767 << true;
+        QTest::newRow("32768") << Form::File << QByteArray("32768") << 9999 << true;
         QTest::newRow("UTF-8 byte-order mark")
-            << Shape::File << QByteArray("\xEF\xBB\xBF 250 \r\n") << 250 << true;
-        QTest::newRow("5000 blanks first") << Shape::File << QByteArray(5000, ' ') + "250 \r\n"
-                                           << 250 << true;
-        QTest::newRow("symlink to a saved file") << Shape::Link << saved250 << 250 << true;
-        QTest::newRow("dangling symlink") << Shape::DanglingLink << QByteArray() << 9999 << true;
-        QTest::newRow("symlink under a regular file")
-            << Shape::LinkUnderFile << QByteArray() << 9999 << false;
-        QTest::newRow("disk full during the save") << Shape::FullDisk << saved250 << 250 << false;
-        QTest::newRow("working directory removed")
-            << Shape::RemovedDirectory << QByteArray() << 9999 << false;
+            << Form::File << QByteArray("\xEF\xBB\xBF 250 \r\n") << 250 << true;
+        QTest::newRow("5000 blanks first") << Form::File << QByteArray(5000, ' ') + "250 \r\n" << 250 << true;
+        QTest::newRow("symlink to a saved file") << Form::Link << saved250 << 250 << true;
+        QTest::newRow("dangling symlink") << Form::DanglingLink << QByteArray() << 9999 << true;
+        QTest::newRow("symlink under a regular file") << Form::LinkUnderFile << QByteArray() << 9999 << false;
+        QTest::newRow("disk full during the save") << Form::FullDisk << saved250 << 250 << false;
+        QTest::newRow("working directory removed") << Form::RemovedDirectory << QByteArray() << 9999 << false;
     }
 
     void badFiles()
     {
-        QFETCH(Shape, shape);
+        QFETCH(Form, form);
         QFETCH(QByteArray, bytes);
         QFETCH(int, loaded);
         QFETCH(bool, saves);
 
-        QFile file(shape == Shape::Link ? "real.dat" : "best.dat");
-        switch (shape) {
-        case Shape::Missing: break;
-        case Shape::File:
-        case Shape::Huge:
-        case Shape::Link:
-        case Shape::FullDisk:
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(bytes), bytes.size());
-            if (shape == Shape::Huge)
-                QVERIFY(file.resize(100 << 20)); // sparse: made in no time, and Load must not read it all
-            file.close();
-            if (shape == Shape::Link)
+        const QString file = form == Form::Link ? "real.dat" : "best.dat";
+        switch (form) {
+        case Form::Missing: break;
+        case Form::File:
+        case Form::Huge:
+        case Form::Link:
+        case Form::FullDisk:
+            QVERIFY(WriteFile(file, bytes));
+            if (form == Form::Huge)
+                QVERIFY(
+                    QFile::resize(file, 100 << 20)); // sparse: made in no time, and Load must not read it all
+            if (form == Form::Link)
                 QVERIFY(QFile::link("real.dat", "best.dat"));
             break;
-        case Shape::Directory: QVERIFY(QDir().mkdir("best.dat")); break;
-        case Shape::Fifo: QCOMPARE(::mkfifo("best.dat", 0644), 0); break;
-        case Shape::DanglingLink: QVERIFY(QFile::link("real.dat", "best.dat")); break;
-        case Shape::LinkUnderFile:
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(" 250 \r\n") == 7);
-            file.close();
+        case Form::Directory: QVERIFY(QDir().mkdir("best.dat")); break;
+        case Form::Fifo: QCOMPARE(::mkfifo("best.dat", 0644), 0); break;
+        case Form::DanglingLink: QVERIFY(QFile::link("real.dat", "best.dat")); break;
+        case Form::LinkUnderFile:
+            QVERIFY(WriteFile(file, " 250 \r\n"));
             QVERIFY(QFile::rename("best.dat", "plain"));
             QVERIFY(QFile::link("plain/best.dat", "best.dat"));
             break;
-        case Shape::RemovedDirectory:
+        case Form::RemovedDirectory:
             QVERIFY(QDir().mkdir("gone") && QDir::setCurrent("gone"));
             QVERIFY(QDir(scratch.path()).rmdir("gone"));
             break;
@@ -213,7 +208,7 @@ private slots:
         // Only the small files of the failing rows are read whole for this.
         const auto before = saves ? QMap<QString, QByteArray>() : Snapshot();
         StderrCatcher catcher;
-        PlayToWin(3, shape == Shape::FullDisk);
+        PlayToWin(3, form == Form::FullDisk);
         const QString errors = QString::fromLocal8Bit(catcher.Take());
         QCOMPARE(window->winners.back().second, std::string("You have achived the best time so far"));
         QCOMPARE(modMove::BestValue, std::int16_t(3));
@@ -223,7 +218,7 @@ private slots:
             QCOMPARE(window->saveFailures, std::vector<std::string>());
             QCOMPARE(FileBytes(), QByteArray(" 3 \r\n"));
             QCOMPARE(BestTime::Load(), std::int16_t(3));
-            if (shape == Shape::Link || shape == Shape::DanglingLink)
+            if (form == Form::Link || form == Form::DanglingLink)
                 QVERIFY(QFileInfo("best.dat").isSymLink());
             // Nothing beside the files the row made.
             for (const QString &name : Entries())
@@ -255,7 +250,7 @@ private slots:
         // A Reset saves, or tells of its failure the same way; the disk is
         // full only during the win.
         modMove::ResetBest();
-        if (saves || shape == Shape::FullDisk) {
+        if (saves || form == Form::FullDisk) {
             QCOMPARE(FileBytes(), QByteArray(" 9999 \r\n"));
             QCOMPARE(window->saveFailures.size(), std::size_t(saves ? 0 : 1));
         } else {
@@ -280,9 +275,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, bestTime);
-        QFile file("best.dat");
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        QVERIFY(WriteFile("best.dat", bytes));
         modMove::LoadBest();
         const std::int16_t best = modMove::BestValue;
 

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <thread>
@@ -43,6 +44,9 @@ enum class Setup {
 };
 
 const char *const Achived = "You have achived the best time so far";
+
+// The exit status that tells ctest a test was skipped.
+constexpr int SkippedTest = 77;
 
 // Saves killed before the start-up in the Killed row. Kill n's saver writes
 // only times of band n % 2, so a time of the other band can only be the one
@@ -291,8 +295,6 @@ private slots:
         QFETCH(QString, bestTime);
         QFETCH(QByteArray, saved);
         QFETCH(QString, failure);
-        if (::geteuid() != 0)
-            QSKIP("these rows play as root and as nobody, which takes root");
 
         const User nobody = Account("nobody");
         const QString file = play + "/best.dat";
@@ -455,5 +457,16 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBestShared)
+// The rows play as root and as nobody, which takes root: without it the
+// table would test nothing, so ctest is told it was skipped, not passed.
+int main(int argc, char *argv[])
+{
+    if (::geteuid() != 0) {
+        std::puts("tst_bestshared: skipped: its rows play as root and as nobody, which takes root");
+        return SkippedTest;
+    }
+    QCoreApplication app(argc, argv);
+    TestBestShared test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_bestshared.moc"

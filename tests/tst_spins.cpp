@@ -1,5 +1,5 @@
 // The four spins and the solved check, on codes and block colours together.
-#include "FakeWindow.h"
+#include "GameChecks.h"
 
 #include <QtTest>
 
@@ -28,7 +28,7 @@ Q_DECLARE_METATYPE(Bank)
 
 class TestSpins : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakeWindow> window;
+    std::unique_ptr<TestWindow> window;
 
     Board Now() const { return {Grid, window->blocks}; }
 
@@ -68,18 +68,30 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<Cells>("blocks");
         QTest::addColumn<Cells>("from");
-        QTest::newRow("up 0") << Bank::Up << 0 << Cells{0, 8, 16, 24, 32, 40, 48, 56} << Cells{8, 16, 24, 32, 40, 48, 56, 0};
-        QTest::newRow("up 3") << Bank::Up << 3 << Cells{3, 11, 19, 27, 35, 43, 51, 59} << Cells{11, 19, 27, 35, 43, 51, 59, 3};
-        QTest::newRow("up 7") << Bank::Up << 7 << Cells{7, 15, 23, 31, 39, 47, 55, 63} << Cells{15, 23, 31, 39, 47, 55, 63, 7};
-        QTest::newRow("down 0") << Bank::Down << 0 << Cells{0, 8, 16, 24, 32, 40, 48, 56} << Cells{56, 0, 8, 16, 24, 32, 40, 48};
-        QTest::newRow("down 3") << Bank::Down << 3 << Cells{3, 11, 19, 27, 35, 43, 51, 59} << Cells{59, 3, 11, 19, 27, 35, 43, 51};
-        QTest::newRow("down 7") << Bank::Down << 7 << Cells{7, 15, 23, 31, 39, 47, 55, 63} << Cells{63, 7, 15, 23, 31, 39, 47, 55};
-        QTest::newRow("left 0") << Bank::Left << 0 << Cells{0, 1, 2, 3, 4, 5, 6, 7} << Cells{1, 2, 3, 4, 5, 6, 7, 0};
-        QTest::newRow("left 3") << Bank::Left << 3 << Cells{24, 25, 26, 27, 28, 29, 30, 31} << Cells{25, 26, 27, 28, 29, 30, 31, 24};
-        QTest::newRow("left 7") << Bank::Left << 7 << Cells{56, 57, 58, 59, 60, 61, 62, 63} << Cells{57, 58, 59, 60, 61, 62, 63, 56};
-        QTest::newRow("right 0") << Bank::Right << 0 << Cells{0, 1, 2, 3, 4, 5, 6, 7} << Cells{7, 0, 1, 2, 3, 4, 5, 6};
-        QTest::newRow("right 3") << Bank::Right << 3 << Cells{24, 25, 26, 27, 28, 29, 30, 31} << Cells{31, 24, 25, 26, 27, 28, 29, 30};
-        QTest::newRow("right 7") << Bank::Right << 7 << Cells{56, 57, 58, 59, 60, 61, 62, 63} << Cells{63, 56, 57, 58, 59, 60, 61, 62};
+        QTest::newRow("up 0") << Bank::Up << 0 << Cells{0, 8, 16, 24, 32, 40, 48, 56}
+                              << Cells{8, 16, 24, 32, 40, 48, 56, 0};
+        QTest::newRow("up 3") << Bank::Up << 3 << Cells{3, 11, 19, 27, 35, 43, 51, 59}
+                              << Cells{11, 19, 27, 35, 43, 51, 59, 3};
+        QTest::newRow("up 7") << Bank::Up << 7 << Cells{7, 15, 23, 31, 39, 47, 55, 63}
+                              << Cells{15, 23, 31, 39, 47, 55, 63, 7};
+        QTest::newRow("down 0") << Bank::Down << 0 << Cells{0, 8, 16, 24, 32, 40, 48, 56}
+                                << Cells{56, 0, 8, 16, 24, 32, 40, 48};
+        QTest::newRow("down 3") << Bank::Down << 3 << Cells{3, 11, 19, 27, 35, 43, 51, 59}
+                                << Cells{59, 3, 11, 19, 27, 35, 43, 51};
+        QTest::newRow("down 7") << Bank::Down << 7 << Cells{7, 15, 23, 31, 39, 47, 55, 63}
+                                << Cells{63, 7, 15, 23, 31, 39, 47, 55};
+        QTest::newRow("left 0") << Bank::Left << 0 << Cells{0, 1, 2, 3, 4, 5, 6, 7}
+                                << Cells{1, 2, 3, 4, 5, 6, 7, 0};
+        QTest::newRow("left 3") << Bank::Left << 3 << Cells{24, 25, 26, 27, 28, 29, 30, 31}
+                                << Cells{25, 26, 27, 28, 29, 30, 31, 24};
+        QTest::newRow("left 7") << Bank::Left << 7 << Cells{56, 57, 58, 59, 60, 61, 62, 63}
+                                << Cells{57, 58, 59, 60, 61, 62, 63, 56};
+        QTest::newRow("right 0") << Bank::Right << 0 << Cells{0, 1, 2, 3, 4, 5, 6, 7}
+                                 << Cells{7, 0, 1, 2, 3, 4, 5, 6};
+        QTest::newRow("right 3") << Bank::Right << 3 << Cells{24, 25, 26, 27, 28, 29, 30, 31}
+                                 << Cells{31, 24, 25, 26, 27, 28, 29, 30};
+        QTest::newRow("right 7") << Bank::Right << 7 << Cells{56, 57, 58, 59, 60, 61, 62, 63}
+                                 << Cells{63, 56, 57, 58, 59, 60, 61, 62};
     }
 
     // The line's blocks take what the table says; the other 56 cells keep

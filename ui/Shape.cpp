@@ -58,13 +58,7 @@ void Shape::SetFillColour(Colour colour)
     if (colour == fill)
         return;
     fill = colour;
-    // A shuffle recolours each block dozens of times before the board is
-    // painted once; asking Qt for the repaint only once keeps a tenth off
-    // every SHUFFLE (0.05 of its 0.5 ms).
-    if (!repaintAsked) {
-        repaintAsked = true;
-        update();
-    }
+    update();
     // A screen reader keeps the names it has read; tell it this one is stale.
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -79,7 +73,6 @@ QString Shape::Spoken() const
 
 void Shape::paintEvent(QPaintEvent *)
 {
-    repaintAsked = false;
     // The border is the outermost pixel all round, filled whole: a pen of one
     // pixel would straddle it and come out thin and off-centre on a scaled
     // screen.

@@ -145,17 +145,14 @@ private slots:
         QWidget *shown = this->window;
         if (window == QLatin1String("frmTorvix")) {
             QTest::mouseClick(this->window->btnShuffle, Qt::LeftButton);
-        } else if (window == QLatin1String("frmWinner")) {
-            auto *winner = new frmWinner(shown);
-            winner->lblComplete->setText(QStringLiteral("You completed Torvix in 42 seconds."));
-            winner->lblBestTime->setText(QStringLiteral("The best time so far is 30seconds"));
-            dialog.reset(winner);
-        } else if (window == QLatin1String("frmBest")) {
-            auto *best = new frmBest(shown);
-            best->lblShow->setText(QStringLiteral(" 9999 seconds"));
-            dialog.reset(best);
         } else {
-            dialog.reset(new frmAbout(shown));
+            dialog = MakeDialog(window, shown);
+            if (auto *winner = qobject_cast<frmWinner *>(dialog.get())) {
+                winner->lblComplete->setText(QStringLiteral("You completed Torvix in 42 seconds."));
+                winner->lblBestTime->setText(QStringLiteral("The best time so far is 30seconds"));
+            } else if (auto *best = qobject_cast<frmBest *>(dialog.get())) {
+                best->lblShow->setText(QStringLiteral(" 9999 seconds"));
+            }
         }
         if (dialog) {
             dialog->show();

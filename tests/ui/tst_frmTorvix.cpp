@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(Blocks(*window), solved);
         QCOMPARE(Painted(), solved);
         QVERIFY(window->btnShuffle->isVisible());
-        QVERIFY(open->scratch.BestDat().isNull());
+        QCOMPARE(open->scratch.BestDat(), QByteArray("<missing>"));
     }
 
     // Seconds go on counting while the About box is open during a game.

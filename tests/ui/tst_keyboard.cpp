@@ -103,18 +103,13 @@ class TestKeyboard : public WindowTest {
             QVERIFY2(focus->isVisible() && focus->isEnabled(), qPrintable(focus->objectName()));
     }
 
-    // Shuffles from here on draw from a seeded generator, and are counted.
+    // Shuffles from here on are counted.
     void CountShuffles()
     {
-        draws = 0;
-        modMove::SetRandomSource([this] {
-            ++draws;
-            return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
-        });
+        open->random.draws.clear();
+        open->random.Use();
     }
-    int Shuffles() const { return draws / 400; }
-    std::mt19937 generator{7};
-    int draws = 0;
+    int Shuffles() const { return open->random.Shuffles(); }
 
     bool Playing() const { return !window->btnShuffle->isVisible() && window->tmrSeconds->isActive(); }
 

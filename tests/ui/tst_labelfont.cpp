@@ -52,12 +52,7 @@ private slots:
             open = std::make_unique<OpenWindow>(1);
             top = &open->window;
         } else {
-            if (window == QLatin1String("frmWinner"))
-                dialog = std::make_unique<frmWinner>(nullptr);
-            else if (window == QLatin1String("frmBest"))
-                dialog = std::make_unique<frmBest>(nullptr);
-            else
-                dialog = std::make_unique<frmAbout>(nullptr);
+            dialog = MakeDialog(window);
             top = dialog.get();
         }
         int checked = 0;
