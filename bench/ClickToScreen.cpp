@@ -15,13 +15,11 @@
 // Where the variable TORVIX_BENCH_SUMMARY names a file, the key figures are
 // added to it as "key value" lines, for the benchmark script's closing table.
 #include "BenchStats.h"
-#include "Shape.h"
 #include "frmTorvix.h"
 #include "modMove.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QHash>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -83,33 +81,7 @@ void Settle()
     QCoreApplication::sendPostedEvents();
 }
 
-// Counts the paint events each kind of widget receives, to show what a
-// click repaints; it stays out of the timed runs.
-class PaintCounter : public QObject {
-public:
-    int blocks = 0, buttons = 0, others = 0;
-    QHash<QString, int> otherNames;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            if (dynamic_cast<Shape *>(watched))
-                ++blocks;
-            else if (watched->inherits("QPushButton"))
-                ++buttons;
-            else {
-                ++others;
-                ++otherNames[QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char(' ') +
-                             watched->objectName()];
-            }
-        }
-        return false;
-    }
-};
-
-void Report(const char *what, const char *key, const std::vector<Timing> &times, const PaintCounter &paints,
-            int countedRuns)
+void Report(const char *what, const char *key, const std::vector<Timing> &times)
 {
     std::vector<double> wall, cpu;
     for (const Timing &t : times) {
@@ -119,25 +91,13 @@ void Report(const char *what, const char *key, const std::vector<Timing> &times,
     const Summary w = Summarise(wall), c = Summarise(cpu);
     std::printf("  %-14s %5zu runs  wall: median %6.1f µs  p99 %6.1f µs  max %7.1f µs\n", what, times.size(),
                 w.median, w.p99, w.max);
-    std::printf("  %-14s %5s       cpu:  median %6.1f µs  p99 %6.1f µs  max %7.1f µs\n", "", "", c.median, c.p99,
-                c.max);
+    std::printf("  %-14s %5s       cpu:  median %6.1f µs  p99 %6.1f µs  max %7.1f µs\n", "", "", c.median,
+                c.p99, c.max);
     const std::string k = std::string("click:") + key;
     AddToSummary(k + ":median", w.median);
     AddToSummary(k + ":max-wall", w.max);
     AddToSummary(k + ":max-cpu", c.max);
-    std::printf("  %-14s repaints a click: %.1f blocks, %.1f buttons, %.1f other widgets", "",
-                double(paints.blocks) / countedRuns, double(paints.buttons) / countedRuns,
-                double(paints.others) / countedRuns);
-    if (!paints.otherNames.isEmpty()) {
-        std::printf(" (");
-        bool first = true;
-        for (auto it = paints.otherNames.cbegin(); it != paints.otherNames.cend(); ++it) {
-            std::printf("%s%s ×%.1f", first ? "" : ", ", qPrintable(it.key().trimmed()),
-                        double(it.value()) / countedRuns);
-            first = false;
-        }
-        std::printf(")");
-    }
+
     std::printf("\n");
 }
 
@@ -172,31 +132,20 @@ int main(int argc, char *argv[])
 
     std::mt19937 random(20240501);
     const std::array<std::array<QPushButton *, 8> *, 4> banks{&window.btnMoveU, &window.btnMoveD,
-                                                               &window.btnMoveL, &window.btnMoveR};
-    const auto anyMoveButton = [&] {
-        return (*banks[random() % 4])[random() % 8];
-    };
+                                                              &window.btnMoveL, &window.btnMoveR};
+    const auto anyMoveButton = [&] { return (*banks[random() % 4])[random() % 8]; };
     const auto giveUp = [&] {
         window.mnuGameGive->trigger();
         Settle();
     };
 
-    // SHUFFLE: a warm-up, a counted pass, then the timed runs, each followed
-    // by an untimed Give Up to be back in Idle.
-    // The first SHUFFLE of a run is the first to show the labels; their font
-    // has loaded after the window's first paint, as it does for a player.
+    // SHUFFLE: a warm-up, then the timed runs, each followed by an untimed
+    // Give Up to be back in Idle. The first SHUFFLE of a run is the first to
+    // show the labels, and so to load their font.
     const Timing first = TimedClick(window, window.btnShuffle);
     giveUp();
     for (int i = 1; i < 20; ++i) {
         TimedClick(window, window.btnShuffle);
-        giveUp();
-    }
-    PaintCounter shufflePaints;
-    const int countedShuffles = 20;
-    for (int i = 0; i < countedShuffles; ++i) {
-        app.installEventFilter(&shufflePaints);
-        TimedClick(window, window.btnShuffle);
-        app.removeEventFilter(&shufflePaints);
         giveUp();
     }
     std::vector<Timing> shuffleTimes;
@@ -213,12 +162,6 @@ int main(int argc, char *argv[])
     TimedClick(window, window.btnShuffle);
     for (int i = 0; i < 200; ++i)
         TimedClick(window, anyMoveButton());
-    PaintCounter spinPaints;
-    const int countedSpins = 200;
-    app.installEventFilter(&spinPaints);
-    for (int i = 0; i < countedSpins; ++i)
-        TimedClick(window, anyMoveButton());
-    app.removeEventFilter(&spinPaints);
     std::vector<Timing> spinTimes;
     const auto gridBefore = modMove::Grid;
     for (int i = 0; i < spins; ++i)
@@ -228,11 +171,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    std::printf("Click to screen, in process on the offscreen platform: from the mouse press at the button's\n"
-                "centre to the end of the repaint it causes (sendPostedEvents() returned); wall-clock time,\n"
-                "and the main thread's processor time (CLOCK_THREAD_CPUTIME_ID), which leaves out preemption\n\n");
-    Report("player's spin", "spin", spinTimes, spinPaints, countedSpins);
-    Report("SHUFFLE", "shuffle", shuffleTimes, shufflePaints, countedShuffles);
+    std::printf(
+        "Click to screen, in process on the offscreen platform: from the mouse press at the button's\n"
+        "centre to the end of the repaint it causes (sendPostedEvents() returned); wall-clock time,\n"
+        "and the main thread's processor time (CLOCK_THREAD_CPUTIME_ID), which leaves out preemption\n\n");
+    Report("player's spin", "spin", spinTimes);
+    Report("SHUFFLE", "shuffle", shuffleTimes);
     std::printf("  %-14s the first of the run, the labels' first showing: wall %.1f µs, cpu %.1f µs\n", "",
                 first.wall, first.cpu);
     AddToSummary("click:first-shuffle:wall", first.wall);

@@ -38,7 +38,7 @@ void SetMoveButtonsEnabled(bool on)
 // Reset from another copy counts here from the next read of the file.
 std::int16_t KnownBest(std::int16_t fileBest)
 {
-    return BestUnsaved ? std::min(fileBest, BestValue) : fileBest;
+    return BestUnsaved ? BestTime::Better(fileBest, BestValue) : fileBest;
 }
 
 void ReportSaveFailure(int error)
@@ -81,58 +81,84 @@ void SetRandomSource(std::function<double()> draw)
     Draw = draw ? std::move(draw) : BuiltInDraw;
 }
 
+namespace {
+
+std::int16_t &Cell(int n)
+{
+    return Grid[n / 8][n % 8];
+}
+
+// A spin: every block of the line takes the code and colour of the next one
+// along it, the last those of the first, kept in SavedCode and SavedColour
+// while the others move.
+void Spin(Bank bank)
+{
+    const std::array<int, 8> order = SpinOrder(bank, LineIndex);
+    SavedCode = Cell(order[0]);
+    SavedColour = Window->BlockColour(order[0]);
+    for (int i = 0; i <= 6; ++i) {
+        Cell(order[i]) = Cell(order[i + 1]);
+        CarryColour(order[i], order[i + 1]);
+    }
+    Cell(order[7]) = SavedCode;
+    Window->SetBlockColour(order[7], SavedColour);
+}
+
+} // namespace
+
+Bank Opposite(Bank bank)
+{
+    switch (bank) {
+    case Bank::Up: return Bank::Down;
+    case Bank::Down: return Bank::Up;
+    case Bank::Left: return Bank::Right;
+    case Bank::Right: break;
+    }
+    return Bank::Left;
+}
+
+std::array<int, 8> SpinOrder(Bank bank, int line)
+{
+    // Left and up run from the start of the line, right and down from its end.
+    std::array<int, 8> order{};
+    for (int i = 0; i < 8; ++i) {
+        switch (bank) {
+        case Bank::Left: order[i] = line * 8 + i; break;
+        case Bank::Right: order[i] = line * 8 + 7 - i; break;
+        case Bank::Up: order[i] = line + 8 * i; break;
+        case Bank::Down: order[i] = line + 8 * (7 - i); break;
+        }
+    }
+    return order;
+}
+
+int SpunFrom(Bank bank, int line, int n)
+{
+    const std::array<int, 8> order = SpinOrder(bank, line);
+    for (int i = 0; i < 8; ++i)
+        if (order[i] == n)
+            return order[(i + 1) % 8];
+    return n;
+}
+
 void MoveLeft()
 {
-    auto &row = Grid[LineIndex];
-    const int first = LineIndex * 8;
-    SavedCode = row[0];
-    SavedColour = Window->BlockColour(first);
-    for (int i = 0; i <= 6; ++i) {
-        row[i] = row[i + 1];
-        CarryColour(first + i, first + i + 1);
-    }
-    row[7] = SavedCode;
-    Window->SetBlockColour(first + 7, SavedColour);
+    Spin(Bank::Left);
 }
 
 void MoveRight()
 {
-    auto &row = Grid[LineIndex];
-    const int first = LineIndex * 8;
-    SavedCode = row[7];
-    SavedColour = Window->BlockColour(first + 7);
-    for (int i = 7; i >= 1; --i) {
-        row[i] = row[i - 1];
-        CarryColour(first + i, first + i - 1);
-    }
-    row[0] = SavedCode;
-    Window->SetBlockColour(first, SavedColour);
+    Spin(Bank::Right);
 }
 
 void MoveUp()
 {
-    const int c = LineIndex;
-    SavedCode = Grid[0][c];
-    SavedColour = Window->BlockColour(LineIndex);
-    for (int i = 0; i <= 6; ++i) {
-        Grid[i][c] = Grid[i + 1][c];
-        CarryColour(LineIndex + 8 * i, LineIndex + 8 * (i + 1));
-    }
-    Grid[7][c] = SavedCode;
-    Window->SetBlockColour(LineIndex + 56, SavedColour);
+    Spin(Bank::Up);
 }
 
 void MoveDown()
 {
-    const int c = LineIndex;
-    SavedCode = Grid[7][c];
-    SavedColour = Window->BlockColour(LineIndex + 56);
-    for (int i = 7; i >= 1; --i) {
-        Grid[i][c] = Grid[i - 1][c];
-        CarryColour(LineIndex + 8 * i, LineIndex + 8 * (i - 1));
-    }
-    Grid[0][c] = SavedCode;
-    Window->SetBlockColour(LineIndex, SavedColour);
+    Spin(Bank::Down);
 }
 
 void CheckBlocks()
@@ -157,14 +183,13 @@ void Shuffle()
 
     // Scrambling by legal spins keeps every board reachable back to solved.
     // No solved check runs here, so a shuffle that passes through or ends on
-    // the solved layout still starts a game.
-    static constexpr void (*Spins[])() = {MoveUp, MoveDown, MoveLeft, MoveRight};
+    // the solved layout still starts a game. The bank is drawn first.
     for (int n = 0; n < ShuffleSpins; ++n) {
         const double r1 = Draw();
         const double r2 = Draw();
-        const int mode = std::min(static_cast<int>(r1 * 4), 3);
+        const auto mode = static_cast<Bank>(std::min(static_cast<int>(r1 * 4), 3));
         LineIndex = static_cast<std::int16_t>(std::min(static_cast<int>(r2 * 8), 7));
-        Spins[mode]();
+        Spin(mode);
     }
 
     SetMoveButtonsEnabled(true);
@@ -205,10 +230,10 @@ void GameWon()
     // The time is compared with best.dat's as it stands now, inside the save's
     // lock, so a better time that another copy saved meanwhile is kept. A
     // best this copy could not save before is offered along with the time.
-    const BestTime::Saved saved = BestTime::SaveLower(KnownBest(TimeValue));
+    const BestTime::Saved saved = BestTime::Save(KnownBest(TimeValue), BestTime::Keep::BetterTime);
     const std::int16_t best = KnownBest(saved.held);
     std::string bestTime;
-    if (TimeValue < best) {
+    if (BestTime::Beats(TimeValue, best)) {
         BestValue = TimeValue;
         bestTime = "You have achived the best time so far";
     } else {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class BestFile {
@@ -27,9 +28,11 @@ public:
 
     enum class Lock { Taken, Busy, Unsupported };
     // Takes the lock shared by every copy of the game, shared or exclusive,
-    // without waiting: Busy while another program holds it, Unsupported where
-    // the file system has no locks. It lasts until the file is closed.
-    Lock TryLock(bool exclusive);
+    // waiting at most milliseconds for another program that holds it, and
+    // calling pause with a few milliseconds to spend meanwhile: Busy if that
+    // program still holds it then, Unsupported where the file system has no
+    // locks. It lasts until the file is closed.
+    Lock LockWithin(bool exclusive, int milliseconds, const std::function<void(int)> &pause);
 
     // Reads or writes at offset from the start, as much as the system takes
     // in one call: the count, or -1 with Error() set. A write that hits a

@@ -1,9 +1,13 @@
 // best.dat's file on Linux and other POSIX systems.
 #include "BestFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +20,19 @@ int Fd(std::intptr_t handle)
 {
     return static_cast<int>(handle);
 }
+
+// flock, taken again when a signal cuts it short: 0, or the errno.
+int TryFlock(int fd, int operation)
+{
+    while (::flock(fd, operation) != 0)
+        if (errno != EINTR)
+            return errno;
+    return 0;
+}
+
+// How a wait for the lock ends: still Waiting, Locked, Abandoned by a game
+// that stopped waiting, or the errno of a lock that failed.
+constexpr int Waiting = -1, Locked = 0, Abandoned = -2;
 
 } // namespace
 
@@ -60,15 +77,50 @@ bool BestFile::IsRegular()
     return true;
 }
 
-BestFile::Lock BestFile::TryLock(bool exclusive)
+BestFile::Lock BestFile::LockWithin(bool exclusive, int milliseconds, const std::function<void(int)> &pause)
 {
-    while (::flock(Fd(handle), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        error = errno;
-        return errno == EWOULDBLOCK ? Lock::Busy : Lock::Unsupported;
+    const int operation = exclusive ? LOCK_EX : LOCK_SH;
+    int failed = TryFlock(Fd(handle), operation | LOCK_NB);
+    if (failed == 0)
+        return Lock::Taken;
+    if (failed != EWOULDBLOCK) {
+        error = failed;
+        return Lock::Unsupported;
     }
-    return Lock::Taken;
+
+    // The wait is the kernel's, in the queue of the lock's waiters, so that
+    // a game gets its turn among copies that save one after another; polling
+    // instead would let a busy one take the lock every time. A thread of its
+    // own waits on a second descriptor of the same open file, whose lock is
+    // this one's, while the game goes on painting. If the game stops waiting
+    // first, the thread lets the lock go as soon as it has it.
+    const auto waiting = std::make_shared<std::atomic<int>>(Waiting);
+    const int second = ::fcntl(Fd(handle), F_DUPFD_CLOEXEC, 0);
+    if (second < 0) {
+        error = errno;
+        return Lock::Unsupported;
+    }
+    std::thread([second, operation, waiting] {
+        const int result = TryFlock(second, operation);
+        int expected = Waiting;
+        if (!waiting->compare_exchange_strong(expected, result == 0 ? Locked : result))
+            ::flock(second, LOCK_UN);
+        ::close(second);
+    }).detach();
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (waiting->load() == Waiting && Clock::now() < deadline)
+        pause(5);
+    int outcome = Waiting;
+    if (waiting->compare_exchange_strong(outcome, Abandoned)) {
+        error = EWOULDBLOCK;
+        return Lock::Busy;
+    }
+    if (outcome == Locked)
+        return Lock::Taken;
+    error = outcome;
+    return Lock::Unsupported;
 }
 
 long BestFile::ReadAt(char *bytes, std::size_t count, std::uint64_t offset)

@@ -3,7 +3,11 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -40,6 +44,10 @@ OVERLAPPED At(std::uint64_t offset)
 // through another handle. The games' lock is therefore on one byte far past
 // any line, where it keeps only other locks out and every reader in.
 constexpr std::uint64_t LockByte = std::uint64_t(1) << 40;
+
+// How a wait for the lock ends: still Waiting, Locked, Abandoned by a game
+// that stopped waiting, or the error of a lock that failed.
+constexpr int Waiting = -1, Locked = 0, Abandoned = -2;
 
 } // namespace
 
@@ -78,14 +86,54 @@ bool BestFile::IsRegular()
     return true;
 }
 
-BestFile::Lock BestFile::TryLock(bool exclusive)
+BestFile::Lock BestFile::LockWithin(bool exclusive, int milliseconds, const std::function<void(int)> &pause)
 {
+    const DWORD mode = exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
     OVERLAPPED at = At(LockByte);
-    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
-    if (LockFileEx(Handle(handle), flags, 0, 1, 0, &at))
+    if (LockFileEx(Handle(handle), mode | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
         return Lock::Taken;
-    error = static_cast<int>(GetLastError());
-    return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? Lock::Busy : Lock::Unsupported;
+    const DWORD failed = GetLastError();
+    if (failed != ERROR_LOCK_VIOLATION && failed != ERROR_IO_PENDING) {
+        error = static_cast<int>(failed);
+        return Lock::Unsupported;
+    }
+
+    // The wait is Windows' own, in the queue of the lock's waiters, so that
+    // a game gets its turn among copies that save one after another. A
+    // thread of its own waits on a second handle of the same opening, whose
+    // lock is this one's, while the game goes on painting. If the game stops
+    // waiting first, the thread lets the lock go as soon as it has it.
+    const auto waiting = std::make_shared<std::atomic<int>>(Waiting);
+    HANDLE second = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), Handle(handle), GetCurrentProcess(), &second, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+        error = static_cast<int>(GetLastError());
+        return Lock::Unsupported;
+    }
+    std::thread([second, mode, waiting] {
+        OVERLAPPED at = At(LockByte);
+        const int result = LockFileEx(second, mode, 0, 1, 0, &at) ? Locked : static_cast<int>(GetLastError());
+        int expected = Waiting;
+        if (!waiting->compare_exchange_strong(expected, result) && result == Locked) {
+            OVERLAPPED again = At(LockByte);
+            UnlockFileEx(second, 0, 1, 0, &again);
+        }
+        CloseHandle(second);
+    }).detach();
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (waiting->load() == Waiting && Clock::now() < deadline)
+        pause(5);
+    int outcome = Waiting;
+    if (waiting->compare_exchange_strong(outcome, Abandoned)) {
+        error = ERROR_LOCK_VIOLATION;
+        return Lock::Busy;
+    }
+    if (outcome == Locked)
+        return Lock::Taken;
+    error = outcome;
+    return Lock::Unsupported;
 }
 
 long BestFile::ReadAt(char *bytes, std::size_t count, std::uint64_t offset)

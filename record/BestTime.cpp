@@ -44,14 +44,7 @@ void PauseFor(int milliseconds)
 // still reads and saves.
 BestFile::Lock LockWaiting(BestFile &file, bool exclusive)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(LockWaitMs);
-    for (;;) {
-        const BestFile::Lock lock = file.TryLock(exclusive);
-        if (lock != BestFile::Lock::Busy || Clock::now() >= deadline)
-            return lock;
-        PauseFor(20);
-    }
+    return file.LockWithin(exclusive, LockWaitMs, PauseFor);
 }
 
 // Up to count bytes from offset, fewer only at the end of the file; false
@@ -102,7 +95,7 @@ bool ReadTime(BestFile &file, std::int16_t &time)
 
 // The save itself, on the open file; see Save in the header for what it
 // promises.
-Saved Overwrite(BestFile &file, std::int16_t value, bool lower)
+Saved SaveInto(BestFile &file, std::int16_t value, Keep keep)
 {
     Saved saved;
     // Every game takes this lock from its read to its write, so two wins at
@@ -126,7 +119,7 @@ Saved Overwrite(BestFile &file, std::int16_t value, bool lower)
         saved.error = HeldElsewhere;
         return saved;
     }
-    const std::string line = Line(lower ? std::min(value, saved.held) : value);
+    const std::string line = Line(keep == Keep::BetterTime ? Better(value, saved.held) : value);
 
     // The old bytes are overwritten where they lie, so the file stays the
     // same file: owner, mode and links, and no new space or folder rights
@@ -156,21 +149,6 @@ Saved Overwrite(BestFile &file, std::int16_t value, bool lower)
     // leaving " 12345 \r\n" cut to " 1234".
     if (!file.Flush() || !file.Resize(line.size()))
         saved.error = file.Error();
-    return saved;
-}
-
-Saved Write(std::int16_t value, bool lower, const std::string &path)
-{
-    Saved saved;
-    BestFile file(path, true);
-    if (!file.IsOpen()) {
-        saved.error = file.Error();
-        saved.held = Load(path);
-    } else {
-        saved = Overwrite(file, value, lower);
-    }
-    if (saved.error != 0)
-        std::fprintf(stderr, "torvix: %s\n", SaveFailure(saved.error, path).c_str());
     return saved;
 }
 
@@ -233,14 +211,19 @@ std::int16_t Load(const std::string &path)
     return ReadTime(file, time) ? time : NoBest;
 }
 
-Saved Save(std::int16_t value, const std::string &path)
+Saved Save(std::int16_t value, Keep keep, const std::string &path)
 {
-    return Write(value, false, path);
-}
-
-Saved SaveLower(std::int16_t value, const std::string &path)
-{
-    return Write(value, true, path);
+    Saved saved;
+    BestFile file(path, true);
+    if (!file.IsOpen()) {
+        saved.error = file.Error();
+        saved.held = Load(path);
+    } else {
+        saved = SaveInto(file, value, keep);
+    }
+    if (saved.error != 0)
+        std::fprintf(stderr, "torvix: %s\n", SaveFailure(saved.error, path).c_str());
+    return saved;
 }
 
 std::string SaveFailure(int error, const std::string &path)

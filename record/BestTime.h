@@ -19,8 +19,22 @@ inline constexpr const char *FileName = "best.dat";
 // 0..32767 gives NoBest.
 std::int16_t Parse(std::string_view bytes);
 
-// A number in print form: a blank in place of the sign, or a minus sign.
+// A number in print form, as Show Best Time and best.dat write it: a blank
+// in the place of the sign, or a minus sign, then the digits (" 120", "-5").
+// Everything else the game shows is plain, with no blank (modMove::Plain).
 std::string PrintForm(int value);
+
+// Whether a time beats the best: only a strictly lower time does.
+inline bool Beats(int time, int best)
+{
+    return time < best;
+}
+
+// The better of two times.
+inline std::int16_t Better(std::int16_t a, std::int16_t b)
+{
+    return Beats(b, a) ? b : a;
+}
 
 // A value as best.dat holds it: print form, a trailing blank and CR LF, so
 // 9999 is the eight bytes " 9999 \r\n".
@@ -50,16 +64,17 @@ struct Saved {
     std::int16_t held = NoBest;
 };
 
+// What a save does with the time the file holds: writes over it whatever it
+// is (Reset), or keeps it where it beats the time saved, so that another
+// game's better time is never overwritten (a win).
+enum class Keep { Nothing, BetterTime };
+
 // Writes value into the file, which keeps its owner, mode and links, or is
 // created. Several games may share the file: the save holds a lock on it from
 // its read to its write. A save cut off at any moment leaves a file that
 // loads as the old time or the new one. A failure is also reported on
 // standard error.
-Saved Save(std::int16_t value, const std::string &path = FileName);
-
-// The same, but keeps the file's own time where it is lower than value, so
-// that another game's better time is never overwritten.
-Saved SaveLower(std::int16_t value, const std::string &path = FileName);
+Saved Save(std::int16_t value, Keep keep = Keep::Nothing, const std::string &path = FileName);
 
 // "could not save the best time to best.dat: " and the reason.
 std::string SaveFailure(int error, const std::string &path = FileName);

@@ -14,8 +14,8 @@ bash scripts/install-deps.sh windows
 bash scripts/install-deps.sh bench
 qt=$(bash scripts/windows-qt.sh | tail -n1)
 
-. scripts/xvfb-lib.sh
-. scripts/wine-lib.sh
+. tests/xvfb-lib.sh
+. tests/wine-lib.sh
 x_session
 trap 'wine_end; x_session_end' EXIT
 

@@ -10,8 +10,9 @@ runs=${1:-41}
 bash scripts/install-deps.sh bench
 rival=/usr/games/sgt-sixteen
 
-. scripts/xvfb-lib.sh
-x_session
+# shellcheck source=../tests/xvfb-lib.sh
+. tests/xvfb-lib.sh
+x_session "" "$@"
 
 echo "Building in Release into build-bench/ ..."
 if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTORVIX_BENCH=ON &&

@@ -1,104 +1,87 @@
 #!/usr/bin/env bash
-# Proves the Debian package on a release: builds it in a fresh root of that
-# release, installs it with apt in another fresh root, and there plays the
-# installed game under Xvfb and checks that the desktop finds its files.
-# Usage: check-package.sh bookworm|trixie
-# (Inside the second root it runs itself as: check-package.sh --inside DEB.)
+# Proves the Debian package on a release as the archive proves packages:
+# sbuild builds it from the committed tree's source package in a fresh root
+# and runs lintian on it, and autopkgtest installs what it built in another
+# fresh root and runs debian/tests there. Both roots are mmdebstrap's
+# tarballs, and both tools run in unshare mode, in user namespaces.
+# Usage: check-package.sh RELEASE   (any suite or codename the archive serves)
+# What it makes goes to $TORVIX_ROOTS (default /var/tmp/torvix-roots)/
+# check-RELEASE; an apt option in $TORVIX_APTOPT goes into both roots, as
+# for fresh-root.sh.
 set -euo pipefail
 # Bash reads a script as it runs it: the braces make it read this one whole
 # first, so a change to the tree during a long run cannot derail it.
 {
-cd "$(dirname "$0")/.."
+repo=$(cd "$(dirname "$0")/.." && pwd)
+roots=${TORVIX_ROOTS:-/var/tmp/torvix-roots}
+release=${1:-}
+[[ $release =~ ^[a-z][a-z0-9-]*$ ]] || { echo "usage: $0 RELEASE" >&2; exit 2; }
 
-if [ "${1:-}" != --inside ]; then
-    release=${1:-}
-    case "$release" in
-    bookworm | trixie) ;;
-    *) echo "usage: $0 bookworm|trixie" >&2; exit 2 ;;
-    esac
-    roots=${TORVIX_ROOTS:-/var/tmp/torvix-roots}
-    bash scripts/fresh-root.sh "$release" bash scripts/package.sh
-    # The next fresh root replaces this one: keep the package out of it.
-    mkdir -p "$roots/packages/$release"
-    rm -f "$roots/packages/$release"/*.deb
-    cp "$roots/$release"/root/torvix/build-deb/torvix_*_amd64.deb "$roots/packages/$release/"
-    deb=$(echo "$roots/packages/$release"/torvix_*_amd64.deb)
-    echo "check-package: $deb built; installing it in a fresh $release root"
-    bash scripts/fresh-root.sh --copy "$deb" "$release" \
-        bash scripts/check-package.sh --inside "$(basename "$deb")"
-    exit
+bash "$repo/scripts/install-deps.sh" check
+user=$(id -un)
+if ! grep -q "^$user:" /etc/subuid || ! grep -q "^$user:" /etc/subgid; then
+    echo "check-package.sh: sbuild and autopkgtest work in user namespaces, for which $user" \
+        "needs a range of ids in /etc/subuid and /etc/subgid (adduser gives one to each new" \
+        "user): sudo usermod --add-subuids 100000-165535 --add-subgids 100000-165535 $user" >&2
+    exit 1
 fi
 
-deb=./$2
-id=io.github.torvix.torvix
-export DEBIAN_FRONTEND=noninteractive
-apt-get -o DPkg::Lock::Timeout=600 update -q
+# shellcheck source=../tests/xvfb-lib.sh
+. "$repo/tests/xvfb-lib.sh"
+out=$roots/check-$release
+rm -rf "$out"
+# The namespaces' users read the tarballs and the source from here.
+mkdir -p "$out"
+chmod 755 "$out"
+cd "$out"
+started=$SECONDS
 
-# As a player would install it, recommended packages and all.
-apt install -y -q "$deb"
+# The source package of the committed tree.
+version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
+distribution=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Distribution)
+git -C "$repo" archive --prefix="torvix-$version/" HEAD | tar -x
+dpkg-source --build "torvix-$version" >source.log 2>&1 || { cat source.log >&2; exit 1; }
+dsc=$out/torvix_$version.dsc
+step "source package $(basename "$dsc") from $(git -C "$repo" rev-parse --short HEAD)"
 
-failures=0
-problem() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-
-# Before any tool of this check comes in, which could bring a library the
-# package forgot to depend on: every library the game links is there.
-if ldd /usr/games/torvix | grep 'not found'; then
-    problem "the installed game lacks libraries"
-fi
-
-version=$(dpkg-query -W -f='${Version}' torvix)
-for f in /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
-    /usr/share/man/man6/torvix.6.gz /usr/share/icons/hicolor/{16x16,32x32,48x48,128x128}/apps/$id.png; do
-    [ -s "$f" ] || problem "not installed where the desktop looks: $f"
+# The build root is what Debian's build daemons start from (buildd:
+# build-essential); the test root a minimal system, as a new machine has.
+for variant in buildd minbase; do
+    mmdebstrap --quiet --variant="$variant" ${TORVIX_APTOPT:+--aptopt="$TORVIX_APTOPT"} \
+        "$release" "$out/$release-$variant.tar" || { step "mmdebstrap could not make the $variant root"; exit 1; }
 done
-grep -q "<release version=\"$version\"" /usr/share/metainfo/$id.metainfo.xml ||
-    problem "the AppStream entry's release is not the package's version $version"
-zcat /usr/share/man/man6/torvix.6.gz | grep -q "^\.TH .*\"Torvix $version\"" ||
-    problem "the manual page is not of version $version"
+step "$release roots made by mmdebstrap ($((SECONDS - started)) s)"
 
-# The launcher's command, started as a player's login session would: an
-# ordinary user's PATH on Debian has /usr/games in it, root's does not.
-exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/$id.desktop | sed 's/ *%[a-zA-Z]//g')
-id -u player >/dev/null 2>&1 || useradd --create-home player
-found=$(runuser -l player -c "command -v ${exec_line%% *}" || true)
-[ "$found" = /usr/games/torvix ] || problem "the launcher's Exec=$exec_line finds '$found', not /usr/games/torvix"
+at=$SECONDS
+status=0
+sbuild --chroot-mode=unshare --chroot="$out/$release-buildd.tar" --dist="$distribution" \
+    --build-dir="$out" --jobs="$(nproc)" --run-lintian --lintian-opt=--fail-on=error,warning --lintian-opt=--display-info \
+    --no-run-piuparts --no-run-autopkgtest --no-apt-upgrade --no-apt-distupgrade \
+    "$dsc" >sbuild.out 2>&1 || status=$?
+logs=("$out"/torvix_"$version"_*.build)
+log=${logs[0]}
+lintian=$(sed -n 's/^Lintian: *//p' "$log" | tail -n1)
+tests=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n1)
+step "sbuild: exit status $status, ${tests:-no test summary}, lintian: ${lintian:-did not run} ($((SECONDS - at)) s; log $log)"
+# Lintian's verdict is pass, or info for notes alone; with --fail-on, any
+# warning or error ends lintian with the status sbuild reads as "error".
+tags=$(sed -n '/^Running lintian\.\.\./,/^+-/p' "$log" | grep -E '^[EWIPX]: ' || true)
+[ -z "$tags" ] || echo "$tags"
+if [ "$status" -ne 0 ] || [[ ! $lintian =~ ^(pass|info)$ ]]; then
+    [ -n "$tags" ] || tail -n 40 "$log" >&2
+    exit 1
+fi
 
-apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
-    xvfb xauth xdotool x11-utils imagemagick
-
-. scripts/xvfb-lib.sh
-x_session
-mkdir -p "$work/play"
-chmod 755 "$work"
-runuser -l player -c "exec env DISPLAY=$DISPLAY $exec_line" >"$work/game.log" 2>&1 &
-game_pid=$!
-wait_for 20 shown '^Torvix$' || fail "the installed game's window did not appear"
-wid=$(window_id '^Torvix$')
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-echo "the window is up: ${WIDTH}x${HEIGHT} at $X,$Y"
-cx=$X
-cy=$((Y + HEIGHT - 345))
-
-# The board's 8 x 8 blocks, as one checksum of their pixels.
-board() {
-    import -window root "$work/shot.png"
-    convert "$work/shot.png" -crop "192x192+$((cx + 40))+$((cy + 40))" +repage -depth 8 rgb:- | md5sum
-}
-changes_after() {
-    local before=$1
-    shift
-    "$@"
-    wait_for 5 test "$(board)" != "$before"
-}
-solved=$(board)
-changes_after "$solved" xdotool mousemove $((cx + 136)) $((cy + 312)) click 1 ||
-    fail "SHUFFLE did not change the board"
-shuffled=$(board)
-changes_after "$shuffled" xdotool mousemove $((cx + 20)) $((cy + 100)) click 1 ||
-    fail "spinning row 2 left did not change the board"
-echo "SHUFFLE and a spin changed the board"
-
-[ "$failures" -eq 0 ] || exit 1
-echo "check-package: torvix $version installs on $(cat /etc/debian_version), starts from its launcher's command and plays"
+at=$SECONDS
+status=0
+autopkgtest --apt-upgrade --output-dir="$out/autopkgtest" "$dsc" "$out"/*.deb \
+    -- unshare --release "$release" --tarball "$out/$release-minbase.tar" >autopkgtest.out 2>&1 || status=$?
+summary=$(sed -n '/@@@@@@@@@@@@@@@@@@@@ summary$/,$p' autopkgtest.out | tail -n +2 | xargs)
+step "autopkgtest: exit status $status, ${summary:-no summary} ($((SECONDS - at)) s)"
+if [ "$status" -ne 0 ]; then
+    tail -n 60 autopkgtest.out >&2
+    exit 1
+fi
+step "torvix $version builds, passes lintian and its autopkgtests on $release; $((SECONDS - started)) s in all"
 exit
 }

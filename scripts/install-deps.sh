@@ -1,58 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that Torvix needs and this machine lacks, by
-# the names of its release (Debian 12 "bookworm" or 13 "trixie").
-# Usage: install-deps.sh play|test|bench|package|windows
+# Installs the Debian packages that Torvix needs and this machine lacks. What
+# building and testing need is debian/control's Build-Depends, the test tools
+# among them marked <!nocheck>: apt-get build-dep reads them from there, in
+# whatever names the machine's release gives them.
+# Usage: install-deps.sh play|test|bench|package|roots|check|windows
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ ! -r /etc/os-release ]; then
-    echo "install-deps.sh: no /etc/os-release: Torvix's scripts need Debian 12 or 13" >&2
+# shellcheck source=/dev/null
+. /etc/os-release 2>/dev/null || true
+if ! command -v apt-get >/dev/null || [[ " ${ID:-} ${ID_LIKE:-} " != *" debian "* ]]; then
+    echo "install-deps.sh: Torvix's scripts install what they need with Debian's apt, which" \
+        "${PRETTY_NAME:-this system} lacks: install what debian/control's Build-Depends lists by hand" >&2
     exit 1
 fi
-. /etc/os-release
-# What differs between the releases: the version of clang whose sanitizer
-# and fuzzer runtimes the test command links (the one the `clang` package
-# brings in). Qt is qt6-base-dev on both: 6.4 on 12, 6.8 on 13.
-case "${ID:-}:${VERSION_ID:-}" in
-debian:12) clang_version=14 ;;
-debian:13) clang_version=19 ;;
-*)
-    echo "install-deps.sh: Torvix's scripts know Debian 12 and 13, not ${PRETTY_NAME:-this system}" >&2
-    exit 1
-    ;;
-esac
 
-play=(g++ make cmake pkg-config qt6-base-dev libgl-dev fonts-comic-neue qt6-wayland)
-test=(xvfb xauth xdotool x11-utils imagemagick
-      clang "libclang-rt-$clang_version-dev" desktop-file-utils appstream groff-base
-      dbus-daemon at-spi2-core python3-pyatspi openbox weston)
-# The benchmark's X client and the rival game it is measured against.
-bench=(xvfb xauth xdotool libx11-dev sgt-puzzles)
-# The tools that build the Debian package and check it; its build
-# dependencies come from debian/control.
-package=(dpkg-dev debhelper lintian)
-# The Windows build: the MinGW-w64 compiler, Qt's host tools and source
-# (scripts/windows-qt.sh), Wine in an X server for its tests, NSIS for the
-# installer, ImageMagick for the icon and icoutils to check it.
-windows=(g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev qt6-base-dev nsis imagemagick icoutils
-         wine wine64 fonts-wine fonts-comic-neue xvfb xdotool x11-utils)
-
+# Beside the build dependencies: what the game needs at run time (the
+# package's Depends and Recommends); the benchmark's X client and the rival
+# game it is measured against; lintian for the quick package build; and the
+# tools that make fresh roots and build and test the package in them.
+play=(fonts-comic-neue qt6-wayland)
+roots=(mmdebstrap uidmap)
+# The Windows build, beside the host's Qt tools and CMake: the MinGW-w64
+# compiler, Ninja and the source tools for Qt for Windows
+# (scripts/windows-qt.sh), NSIS for the installer, ImageMagick for the icon
+# and icoutils to check it, and Wine in an X server for its tests.
+windows=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev nsis imagemagick icoutils
+         wine wine64 fonts-wine fonts-comic-neue xvfb xauth xdotool x11-utils)
 case "${1:-}" in
-play) wanted=("${play[@]}") ;;
-test) wanted=("${play[@]}" "${test[@]}") ;;
-bench) wanted=("${play[@]}" "${bench[@]}") ;;
-package) wanted=("${package[@]}") ;;
-windows) wanted=("${windows[@]}") ;;
-*) echo "usage: $0 play|test|bench|package|windows" >&2; exit 2 ;;
+play) profile=(-P nocheck) extra=("${play[@]}") ;;
+test) extra=("${play[@]}") ;;
+bench) extra=("${play[@]}" pkg-config libx11-dev sgt-puzzles) ;;
+package) extra=(lintian) ;;
+roots) extra=("${roots[@]}") profile=(none) ;;
+check) extra=("${roots[@]}" sbuild autopkgtest) profile=(none) ;;
+windows) profile=(-P nocheck) extra=("${windows[@]}") ;;
+*) echo "usage: $0 play|test|bench|package|roots|check|windows" >&2; exit 2 ;;
 esac
 
 missing=()
-for pkg in "${wanted[@]}"; do
+for pkg in "${extra[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
-# The package's own build dependencies are the ones debian/control lists.
-root=$(cd "$(dirname "$0")/.." && pwd)
-builddeps_met() { [ "$1" != package ] || (cd "$root" && dpkg-checkbuilddeps 2>/dev/null); }
-[ ${#missing[@]} -eq 0 ] && builddeps_met "$1" && exit 0
+builddeps_met() {
+    [ "${profile[*]-}" = none ] ||
+        (cd "$root" && dpkg-checkbuilddeps ${profile[@]+"${profile[@]}"} 2>/dev/null)
+}
+[ ${#missing[@]} -eq 0 ] && builddeps_met && exit 0
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -64,11 +58,9 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
 # Another apt (an unattended upgrade, say) may hold the lock for a while.
-apt=(apt-get -o DPkg::Lock::Timeout=600 -y -q --no-install-recommends)
+apt=("${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 -y -q --no-install-recommends)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" "${apt[@]}" update
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" "${apt[@]}" install "${missing[@]}"
-fi
-builddeps_met "$1" || "${sudo[@]}" "${apt[@]}" build-dep "$root"
+"${apt[@]}" update
+# build-dep brings build-essential, the compiler and make, along.
+builddeps_met || "${apt[@]}" ${profile[@]+"${profile[@]}"} build-dep "$root"
+[ ${#missing[@]} -eq 0 ] || "${apt[@]}" install "${missing[@]}"

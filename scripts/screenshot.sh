@@ -8,8 +8,9 @@ bash scripts/install-deps.sh test
 bash scripts/build.sh
 game=$PWD/build/torvix
 
-. scripts/xvfb-lib.sh
-x_session
+# shellcheck source=../tests/xvfb-lib.sh
+. tests/xvfb-lib.sh
+x_session "" "$@"
 start_game "$game"
 wid=$(window_id '^Torvix$')
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -18,8 +19,8 @@ cy=$((Y + HEIGHT - 345))
 
 # SHUFFLE, then spin row 2 left, column 5 down and row 6 right.
 for at in "136 312" "20 100" "172 252" "252 196"; do
-    set -- $at
-    xdotool mousemove $((cx + $1)) $((cy + $2)) click 1
+    read -r x y <<<"$at"
+    xdotool mousemove $((cx + x)) $((cy + y)) click 1
     sleep 0.3
 done
 # Park the pointer off the window and let a few seconds show on the counter.

@@ -1,12 +1,11 @@
 // A stand-in for the main window: it keeps 64 block colours and the state of
-// every control, and logs each change in the order the game made it.
+// every control, and logs each change in the order the game made it. It
+// only records; the tests' checks of what it holds are in GameChecks.h.
 #pragma once
 
 #include "GameFixture.h"
 #include "GameWindow.h"
 #include "modMove.h"
-
-#include <QTest>
 
 #include <array>
 #include <functional>
@@ -98,47 +97,17 @@ public:
 
     bool Visible(Ctl c) const { return visible.at({c, 0}); }
     bool Enabled(Ctl c, int i = 0) const { return enabled.at({c, i}); }
-    // The controls of the Idle or the Playing state, and the timer.
-    void VerifyState(bool playing) const
-    {
-        VerifyLayout(playing);
-        QCOMPARE(timerRunning, playing);
-    }
-    // The controls of the Idle or the Playing state, whatever the timer does.
-    void VerifyLayout(bool playing) const
-    {
-        QCOMPARE(Visible(Ctl::btnShuffle), !playing);
-        for (Ctl c : {Ctl::lblTime, Ctl::lblTvalue, Ctl::lblBest, Ctl::lblBValue})
-            QCOMPARE(Visible(c), playing);
-        for (Ctl bank : {Ctl::btnMoveU, Ctl::btnMoveD, Ctl::btnMoveL, Ctl::btnMoveR})
-            for (int i = 0; i < 8; ++i)
-                QCOMPARE(Enabled(bank, i), playing);
-        QCOMPARE(Enabled(Ctl::mnuGameGive), playing);
-        QCOMPARE(Enabled(Ctl::mnuBestReset), !playing);
-    }
 
-    // Every block shows the colour of its cell's code, and each colour
-    // covers 16 cells.
-    void VerifyInStep() const
+    // A player's click on a move button: the spin, then the solved check
+    // and, when it is solved, the win. A disabled button takes no click:
+    // false, and nothing happens.
+    bool Click(Bank bank, int line)
     {
-        int count[4] = {};
-        for (int n = 0; n < 64; ++n) {
-            const int code = modMove::Grid[n / 8][n % 8];
-            QVERIFY(code >= 0 && code < 4);
-            ++count[code];
-            QCOMPARE(blocks[n], modMove::CodeColour[code]);
-        }
-        for (int c : count)
-            QCOMPARE(c, 16);
-    }
-
-    // A player's click on a move button, which must be enabled: the spin,
-    // then the solved check and, when it is solved, the win.
-    void Click(Bank bank, int line)
-    {
-        QVERIFY(Enabled(Ctl(int(Ctl::btnMoveU) + int(bank)), line));
+        if (!Enabled(Ctl(int(Ctl::btnMoveU) + int(bank)), line))
+            return false;
         SpinLine(bank, line);
         modMove::PlayerSpinDone();
+        return true;
     }
 
     std::string Caption(Ctl c) const
@@ -147,11 +116,3 @@ public:
         return it == captions.end() ? std::string() : it->second;
     }
 };
-
-// A fresh fake window in place of the last one, attached to modMove as it
-// stands at start-up: what each unit test does before each test function.
-inline void InstallFresh(std::unique_ptr<FakeWindow> &window)
-{
-    window = std::make_unique<FakeWindow>();
-    ResetModMove(window.get());
-}

@@ -2,12 +2,26 @@
 // the spin a move button makes, and shuffles of scripted spins.
 #pragma once
 
-#include "Spin.h"
 #include "modMove.h"
 
+#include <array>
 #include <deque>
+#include <random>
 #include <utility>
 #include <vector>
+
+using modMove::Bank;
+using modMove::Opposite;
+
+// A board of 64 cells, row by row, after one spin of the line, by the
+// game's own rule.
+template <typename Cell> std::array<Cell, 64> Spun(const std::array<Cell, 64> &before, Bank bank, int line)
+{
+    std::array<Cell, 64> after{};
+    for (int n = 0; n < 64; ++n)
+        after[n] = before[modMove::SpunFrom(bank, line, n)];
+    return after;
+}
 
 // modMove as the game finds it at start-up, with window attached (or none)
 // and the built-in random source: nothing one test leaves behind reaches the
@@ -57,6 +71,29 @@ inline std::vector<std::pair<Bank, int>> ShuffledSpins(const std::vector<double>
         spins.emplace_back(static_cast<Bank>(draws[i] * 4), static_cast<int>(draws[i + 1] * 8));
     return spins;
 }
+
+// A seeded generator in place of the clock-seeded one, which keeps every
+// draw, so a test can tell which spins a shuffle made and how many shuffles
+// there were. It draws for the game from its making, or from Use() again
+// after another source.
+struct RecordedRandom {
+    std::mt19937 generator;
+    std::vector<double> draws;
+
+    explicit RecordedRandom(unsigned seed) : generator(seed) { Use(); }
+    ~RecordedRandom() { modMove::SetRandomSource({}); }
+    RecordedRandom(const RecordedRandom &) = delete;
+    RecordedRandom &operator=(const RecordedRandom &) = delete;
+
+    void Use()
+    {
+        modMove::SetRandomSource([this] {
+            draws.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(generator));
+            return draws.back();
+        });
+    }
+    int Shuffles() const { return static_cast<int>(draws.size() / 400); }
+};
 
 // The draws of scripted shuffles, two per spin, each turned into a value in
 // [0, 1) that the shuffle reads back as the same bank and line. Once they run

@@ -78,8 +78,9 @@ QString Identity(const QString &path);
 bool GiveTo(const QString &path, const QString &user);
 
 // Starts a program as the given user, to talk with it in lines of text,
-// whatever the system ends its lines with.
-void StartAs(QProcess &process, const QString &program, const QString &user);
+// whatever the system ends its lines with; under a file size limit of 0 if
+// sizeLimit is set (where Missing(Need::FileSizeLimit) is empty).
+void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit = false);
 inline constexpr QIODevice::OpenMode TextLines = QIODevice::ReadWrite | QIODevice::Text;
 
 // A small file system, the given user's, mounted on a folder; and taken away.

@@ -141,8 +141,13 @@ bool GiveTo(const QString &path, const QString &user)
     return ::chown(Path(path).constData(), account.uid, account.gid) == 0;
 }
 
-void StartAs(QProcess &process, const QString &program, const QString &user)
+void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit)
 {
+    if (sizeLimit)
+        process.setChildProcessModifier([] {
+            const rlimit none{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+        });
     if (user == QLatin1String("root")) {
         process.start(program, {}, TextLines);
         return;

@@ -122,7 +122,7 @@ bool GiveTo(const QString &, const QString &)
     return true;
 }
 
-void StartAs(QProcess &process, const QString &program, const QString &)
+void StartAs(QProcess &process, const QString &program, const QString &, bool)
 {
     process.start(program, {}, TextLines);
 }

@@ -34,10 +34,8 @@ std::string Win(FakeWindow &window, int seconds, bool tick = true)
         modMove::Tick();
     if (!tick)
         modMove::TimeValue = static_cast<std::int16_t>(seconds);
-    for (auto [bank, line] : {std::pair{Bank::Left, 0}, std::pair{Bank::Right, 1}}) {
-        SpinLine(bank, line);
-        modMove::PlayerSpinDone();
-    }
+    window.Click(Bank::Left, 0);
+    window.Click(Bank::Right, 1);
     return label;
 }
 

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
     std::puts("saving");
     std::fflush(stdout);
     for (int n = 0;; n = (n + 1) % count) {
-        if (BestTime::Save(static_cast<std::int16_t>(first + n), argv[1]).error != 0)
+        if (BestTime::Save(static_cast<std::int16_t>(first + n), BestTime::Keep::Nothing, argv[1]).error != 0)
             return 1;
         std::puts("saved");
         std::fflush(stdout);

@@ -3,7 +3,7 @@
 // or leaves the old file as it was with one line on standard error, and the
 // game plays on.
 #include "BestTime.h"
-#include "FakeWindow.h"
+#include "GameChecks.h"
 #include "TestFiles.h"
 #include "TestSystem.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-enum class Shape {
+enum class Form {
     Missing,
     File,             // best.dat holds the row's bytes
     Huge,             // the row's bytes, then zeros up to 100 MB
@@ -50,27 +50,27 @@ QMap<QString, QByteArray> Snapshot()
     return entries;
 }
 
-// What a shape needs of the system beyond plain files and folders.
-std::optional<TestSystem::Need> NeedOf(Shape shape)
+// What a form of best.dat needs of the system beyond plain files and folders.
+std::optional<TestSystem::Need> NeedOf(Form form)
 {
-    switch (shape) {
-    case Shape::Fifo: return TestSystem::Need::Fifo;
-    case Shape::Link:
-    case Shape::DanglingLink:
-    case Shape::LinkUnderFile: return TestSystem::Need::SymbolicLink;
-    case Shape::FullDisk: return TestSystem::Need::FileSizeLimit;
-    case Shape::RemovedDirectory: return TestSystem::Need::RemovedDirectory;
+    switch (form) {
+    case Form::Fifo: return TestSystem::Need::Fifo;
+    case Form::Link:
+    case Form::DanglingLink:
+    case Form::LinkUnderFile: return TestSystem::Need::SymbolicLink;
+    case Form::FullDisk: return TestSystem::Need::FileSizeLimit;
+    case Form::RemovedDirectory: return TestSystem::Need::RemovedDirectory;
     default: return std::nullopt;
     }
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(Shape)
+Q_DECLARE_METATYPE(Form)
 
 class TestBestFaults : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakeWindow> window;
+    std::unique_ptr<TestWindow> window;
     QTemporaryDir scratch;
 
     void VerifyPlaying()
@@ -118,67 +118,66 @@ private slots:
 
     void badFiles_data()
     {
-        QTest::addColumn<Shape>("shape");
+        QTest::addColumn<Form>("form");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("loaded");
         QTest::addColumn<bool>("saves");
         const QByteArray saved250(" 250 \r\n");
-        QTest::newRow("missing") << Shape::Missing << QByteArray() << 9999 << true;
-        QTest::newRow("empty") << Shape::File << QByteArray() << 9999 << true;
-        QTest::newRow("directory named best.dat") << Shape::Directory << QByteArray() << 9999 << false;
-        QTest::newRow("FIFO named best.dat") << Shape::Fifo << QByteArray() << 9999 << false;
-        QTest::newRow("100 MB") << Shape::Huge << saved250 << 250 << true;
-        QTest::newRow("binary junk") << Shape::File << QByteArray::fromHex("00ff7f80fe1b5b324a0d0a00") << 9999
+        QTest::newRow("missing") << Form::Missing << QByteArray() << 9999 << true;
+        QTest::newRow("empty") << Form::File << QByteArray() << 9999 << true;
+        QTest::newRow("directory named best.dat") << Form::Directory << QByteArray() << 9999 << false;
+        QTest::newRow("FIFO named best.dat") << Form::Fifo << QByteArray() << 9999 << false;
+        QTest::newRow("100 MB") << Form::Huge << saved250 << 250 << true;
+        QTest::newRow("binary junk") << Form::File << QByteArray::fromHex("00ff7f80fe1b5b324a0d0a00") << 9999
                                      << true;
-        QTest::newRow("abc") << Shape::File << QByteArray("abc") << 9999 << true;
-        QTest::newRow("99999999999") << Shape::File << QByteArray("99999999999") << 9999 << true;
-        QTest::newRow("-5") << Shape::File << QByteArray("-5") << 9999 << true;
-        QTest::newRow("32767") << Shape::File << QByteArray("32767") << 32767 << true;
-        QTest::newRow("32768") << Shape::File << QByteArray("32768") << 9999 << true;
-        QTest::newRow("symlink to a saved file") << Shape::Link << saved250 << 250 << true;
-        QTest::newRow("dangling symlink") << Shape::DanglingLink << QByteArray() << 9999 << true;
-        QTest::newRow("symlink under a regular file")
-            << Shape::LinkUnderFile << QByteArray() << 9999 << false;
-        QTest::newRow("disk full during the save") << Shape::FullDisk << saved250 << 250 << false;
-        QTest::newRow("working directory removed")
-            << Shape::RemovedDirectory << QByteArray() << 9999 << false;
+        QTest::newRow("abc") << Form::File << QByteArray("abc") << 9999 << true;
+        QTest::newRow("99999999999") << Form::File << QByteArray("99999999999") << 9999 << true;
+        QTest::newRow("-5") << Form::File << QByteArray("-5") << 9999 << true;
+        QTest::newRow("32767") << Form::File << QByteArray("32767") << 32767 << true;
+        QTest::newRow("32768") << Form::File << QByteArray("32768") << 9999 << true;
+        QTest::newRow("UTF-8 byte-order mark")
+            << Form::File << QByteArray("\xEF\xBB\xBF 250 \r\n") << 250 << true;
+        QTest::newRow("5000 blanks first") << Form::File << QByteArray(5000, ' ') + "250 \r\n" << 250 << true;
+        QTest::newRow("symlink to a saved file") << Form::Link << saved250 << 250 << true;
+        QTest::newRow("dangling symlink") << Form::DanglingLink << QByteArray() << 9999 << true;
+        QTest::newRow("symlink under a regular file") << Form::LinkUnderFile << QByteArray() << 9999 << false;
+        QTest::newRow("disk full during the save") << Form::FullDisk << saved250 << 250 << false;
+        QTest::newRow("working directory removed") << Form::RemovedDirectory << QByteArray() << 9999 << false;
     }
 
     void badFiles()
     {
-        QFETCH(Shape, shape);
+        QFETCH(Form, form);
         QFETCH(QByteArray, bytes);
         QFETCH(int, loaded);
         QFETCH(bool, saves);
-        if (const auto need = NeedOf(shape))
+        if (const auto need = NeedOf(form))
             if (const QString why = TestSystem::Missing(*need); !why.isEmpty())
                 QSKIP(qPrintable(why));
 
-        QFile file(shape == Shape::Link ? "real.dat" : "best.dat");
-        switch (shape) {
-        case Shape::Missing: break;
-        case Shape::File:
-        case Shape::Huge:
-        case Shape::Link:
-        case Shape::FullDisk:
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(bytes), bytes.size());
-            if (shape == Shape::Huge)
-                QVERIFY(file.resize(100 << 20)); // sparse: made in no time, and Load must not read it all
-            file.close();
-            if (shape == Shape::Link)
+        const QString file = form == Form::Link ? "real.dat" : "best.dat";
+        switch (form) {
+        case Form::Missing: break;
+        case Form::File:
+        case Form::Huge:
+        case Form::Link:
+        case Form::FullDisk:
+            QVERIFY(WriteFile(file, bytes));
+            if (form == Form::Huge)
+                QVERIFY(
+                    QFile::resize(file, 100 << 20)); // sparse: made in no time, and Load must not read it all
+            if (form == Form::Link)
                 QVERIFY(QFile::link("real.dat", "best.dat"));
             break;
-        case Shape::Directory: QVERIFY(QDir().mkdir("best.dat")); break;
-        case Shape::Fifo: QVERIFY(TestSystem::MakeFifo("best.dat")); break;
-        case Shape::DanglingLink: QVERIFY(QFile::link("real.dat", "best.dat")); break;
-        case Shape::LinkUnderFile:
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(" 250 \r\n") == 7);
-            file.close();
+        case Form::Directory: QVERIFY(QDir().mkdir("best.dat")); break;
+        case Form::Fifo: QVERIFY(TestSystem::MakeFifo("best.dat")); break;
+        case Form::DanglingLink: QVERIFY(QFile::link("real.dat", "best.dat")); break;
+        case Form::LinkUnderFile:
+            QVERIFY(WriteFile(file, " 250 \r\n"));
             QVERIFY(QFile::rename("best.dat", "plain"));
             QVERIFY(QFile::link("plain/best.dat", "best.dat"));
             break;
-        case Shape::RemovedDirectory:
+        case Form::RemovedDirectory:
             QVERIFY(QDir().mkdir("gone") && QDir::setCurrent("gone"));
             QVERIFY(QDir(scratch.path()).rmdir("gone"));
             break;
@@ -190,7 +189,7 @@ private slots:
         // Only the small files of the failing rows are read whole for this.
         const auto before = saves ? QMap<QString, QByteArray>() : Snapshot();
         TestSystem::StderrCatcher catcher;
-        PlayToWin(3, shape == Shape::FullDisk);
+        PlayToWin(3, form == Form::FullDisk);
         const QString errors = QString::fromLocal8Bit(catcher.Take());
         QCOMPARE(window->winners.back().second, std::string("You have achived the best time so far"));
         QCOMPARE(modMove::BestValue, std::int16_t(3));
@@ -200,7 +199,7 @@ private slots:
             QCOMPARE(window->saveFailures, std::vector<std::string>());
             QCOMPARE(FileBytes(), QByteArray(" 3 \r\n"));
             QCOMPARE(BestTime::Load(), std::int16_t(3));
-            if (shape == Shape::Link || shape == Shape::DanglingLink)
+            if (form == Form::Link || form == Form::DanglingLink)
                 QVERIFY(QFileInfo("best.dat").isSymLink());
             // Nothing beside the files the row made.
             for (const QString &name : Entries())
@@ -232,7 +231,7 @@ private slots:
         // A Reset saves, or tells of its failure the same way; the disk is
         // full only during the win.
         modMove::ResetBest();
-        if (saves || shape == Shape::FullDisk) {
+        if (saves || form == Form::FullDisk) {
             QCOMPARE(FileBytes(), QByteArray(" 9999 \r\n"));
             QCOMPARE(window->saveFailures.size(), std::size_t(saves ? 0 : 1));
         } else {
@@ -257,9 +256,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, bestTime);
-        QFile file("best.dat");
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-        file.close();
+        QVERIFY(WriteFile("best.dat", bytes));
         modMove::LoadBest();
         const std::int16_t best = modMove::BestValue;
 

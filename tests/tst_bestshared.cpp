@@ -10,11 +10,13 @@
 #include "TestFiles.h"
 #include "TestSystem.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <random>
@@ -32,6 +34,8 @@ enum class Setup {
     FullDisk,       // a small tmpfs, filled up after best.dat was written
     Concurrent,     // three copies winning game after game meanwhile
     Killed,         // saves killed at random moments before the start-up
+    LockHeld,       // another program holds best.dat's lock all the while
+    SizeLimit,      // the game runs under a file size limit of 0 (ulimit -f 0)
 };
 
 const char *const Achived = "You have achived the best time so far";
@@ -39,6 +43,9 @@ const char *const Achived = "You have achived the best time so far";
 // A file's rights as the rows set them: 0644 and 0444.
 constexpr QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions Writable = ReadOnly | QFile::WriteOwner;
+
+// The exit status that tells ctest a test was skipped.
+constexpr int SkippedTest = 77;
 
 // Saves killed before the start-up in the Killed row. Kill n's saver writes
 // only times of band n % 2, so a time of the other band can only be the one
@@ -52,13 +59,20 @@ int BandFirst(int run)
     return run % 2 ? 5000 : 10;
 }
 
-// A copy of the game in its own process, started in folder as user.
+// How the test spends a wait for best.dat's lock.
+void Sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// A copy of the game in its own process, started in folder as user, under
+// a file size limit of 0 if sizeLimit is set.
 class Copy {
 public:
-    Copy(const QString &folder, const QString &user)
+    Copy(const QString &folder, const QString &user, bool sizeLimit = false)
     {
         process.setWorkingDirectory(folder);
-        TestSystem::StartAs(process, QStringLiteral(GAMECOPY), user);
+        TestSystem::StartAs(process, QStringLiteral(GAMECOPY), user, sizeLimit);
     }
     ~Copy()
     {
@@ -80,6 +94,15 @@ public:
         process.write(command.toUtf8() + '\n');
         return Reply();
     }
+    // The same, timed: ms is set to how long the answer took.
+    QStringList Ask(const QString &command, qint64 &ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const QStringList reply = Ask(command);
+        ms = clock.elapsed();
+        return reply;
+    }
     // What the copy said on standard error by the time it ends.
     QByteArray Errors()
     {
@@ -99,6 +122,7 @@ std::optional<TestSystem::Need> NeedOf(Setup setup)
     case Setup::ReadOnlyFolder: return TestSystem::Need::FolderRights;
     case Setup::HardLink: return TestSystem::Need::HardLink;
     case Setup::FullDisk: return TestSystem::Need::SmallDisk;
+    case Setup::SizeLimit: return TestSystem::Need::FileSizeLimit;
     default: return std::nullopt;
     }
 }
@@ -226,6 +250,17 @@ private slots:
             << "" << 3 << "250" << Achived << QByteArray(" 250 \r\n")
             << "could not save the best time to best.dat: " +
                    QString::fromStdString(BestFile::Reason(TestSystem::AccessDeniedError()));
+        // Another program holds the lock for longer than the game waits: the
+        // game reads past it, and tells of the save it could not make.
+        QTest::newRow("another program holds best.dat locked")
+            << Setup::LockHeld << "root" << QByteArray(" 250 \r\n") << ""
+            << "" << 3 << "250" << Achived << QByteArray(" 250 \r\n")
+            << "could not save the best time to best.dat: another program is holding best.dat locked";
+        QTest::newRow("file size limit")
+            << Setup::SizeLimit << "root" << QByteArray(" 250 \r\n") << ""
+            << "" << 3 << "250" << Achived << QByteArray(" 250 \r\n")
+            << "could not save the best time to best.dat: " +
+                   QString::fromStdString(BestFile::Reason(TestSystem::FileTooLargeError()));
     }
 
     void sharedRecord()
@@ -240,8 +275,6 @@ private slots:
         QFETCH(QString, bestTime);
         QFETCH(QByteArray, saved);
         QFETCH(QString, failure);
-        if (const QString why = TestSystem::CannotPlayAs(user); !why.isEmpty())
-            QSKIP(qPrintable(why));
         if (const auto need = NeedOf(setup))
             if (const QString why = TestSystem::Missing(*need); !why.isEmpty())
                 QSKIP(qPrintable(why));
@@ -291,6 +324,8 @@ private slots:
             break;
         }
         case Setup::Killed: KillSaves(); break;
+        case Setup::LockHeld:
+        case Setup::SizeLimit: break;
         }
         const QString identity = TestSystem::Identity(file);
 
@@ -299,8 +334,21 @@ private slots:
             second = std::make_unique<Copy>(play, QStringLiteral("root"));
             QCOMPARE(second->Reply().value(0), QStringLiteral("loaded"));
         }
-        Copy copy(play, user);
+        // The holder: a lock on its own opening of the file, as another
+        // program's, held until the end of the row.
+        std::optional<BestFile> holder;
+        if (setup == Setup::LockHeld) {
+            holder.emplace(file.toStdString(), true);
+            QCOMPARE(holder->LockWithin(true, 0, Sleep), BestFile::Lock::Taken);
+        }
+        QElapsedTimer startUp;
+        startUp.start();
+        Copy copy(play, user, setup == Setup::SizeLimit);
         const QStringList loaded = copy.Reply();
+        // However long the holder keeps the lock, the game waits a second.
+        const qint64 bound = BestTime::LockWaitMs + 4000;
+        if (holder)
+            QVERIFY2(startUp.elapsed() < bound, qPrintable(QString::number(startUp.elapsed())));
         QCOMPARE(loaded, (QStringList{"loaded", QString::number(BestTime::Load(file.toStdString()))}));
 
         if (second) {
@@ -327,19 +375,19 @@ private slots:
         if (setup == Setup::Concurrent) {
             reader.emplace(file.toStdString(), false);
             // The racers take turns at the lock too.
-            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            bool locked = false;
-            while (!(locked = reader->TryLock(false) == BestFile::Lock::Taken) &&
-                   std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            QVERIFY2(locked, "the racers kept best.dat locked for 30 s");
+            QVERIFY2(reader->LockWithin(false, 30000, Sleep) == BestFile::Lock::Taken,
+                     "the racers kept best.dat locked for 30 s");
         }
+        QElapsedTimer winning;
+        winning.start();
         copy.process.write(QStringLiteral("win %1\n").arg(time).toUtf8());
         if (reader) {
             QVERIFY2(!copy.process.waitForReadyRead(500), "the win saved while best.dat was locked");
             reader.reset();
         }
         const QStringList won = copy.Reply();
+        if (holder)
+            QVERIFY2(winning.elapsed() < bound, qPrintable(QString::number(winning.elapsed())));
         QCOMPARE(won.size(), 5);
         QCOMPARE(won[0], QStringLiteral("won"));
         if (!label.isEmpty())
@@ -362,8 +410,20 @@ private slots:
         // the copy could not save.
         const int inFile = BestTime::Parse(std::string_view(saved.constData(), saved.size()));
         const int best = failure.isEmpty() ? inFile : std::min(inFile, time);
-        QCOMPARE(copy.Ask(QStringLiteral("show")),
+        qint64 showing = 0;
+        QCOMPARE(copy.Ask(QStringLiteral("show"), showing),
                  (QStringList{"show", QString::fromStdString(BestTime::PrintForm(best)) + " seconds"}));
+        if (holder) {
+            QVERIFY2(showing < bound, qPrintable(QString::number(showing)));
+            QCOMPARE(FileBytes(file), saved);
+            // Once the holder lets go, the next save writes the best kept
+            // meanwhile, though that game was slower.
+            holder.reset();
+            const QStringList next = copy.Ask(QStringLiteral("win 7"));
+            QCOMPARE(next.value(3), QStringLiteral("The best time so far is %1seconds").arg(time));
+            QCOMPARE(next.value(4), QString());
+            saved = QByteArray::fromStdString(BestTime::Line(static_cast<std::int16_t>(time)));
+        }
         const QByteArray errors = copy.Errors();
         if (failure.isEmpty())
             QCOMPARE(errors, QByteArray());
@@ -377,5 +437,16 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBestShared)
+// Where the rows cannot play at all (on Linux, without root) the table
+// would test nothing, so ctest is told it was skipped, not passed.
+int main(int argc, char *argv[])
+{
+    if (const QString why = TestSystem::CannotPlayAs(QStringLiteral("root")); !why.isEmpty()) {
+        std::printf("tst_bestshared: skipped: %s\n", qPrintable(why));
+        return SkippedTest;
+    }
+    QCoreApplication app(argc, argv);
+    TestBestShared test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_bestshared.moc"

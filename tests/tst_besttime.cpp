@@ -43,6 +43,15 @@ private slots:
         QTest::newRow("past 16 bits") << QByteArray(" 32768 \r\n") << 9999;
         QTest::newRow("far past 16 bits") << QByteArray("99999999999") << 9999;
         QTest::newRow("binary") << QByteArray("\x00\xff\x10", 3) << 9999;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF 250 \r\n") << 250;
+        QTest::newRow("byte-order mark, no blank") << QByteArray("\xEF\xBB\xBF"
+                                                                 "7")
+                                                   << 7;
+        QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF\r\n") << 9999;
+        QTest::newRow("byte-order mark after a blank") << QByteArray(" \xEF\xBB\xBF"
+                                                                     "7")
+                                                       << 9999;
+        QTest::newRow("100 blanks") << QByteArray(100, ' ') + "250" << 250;
     }
 
     void parse()

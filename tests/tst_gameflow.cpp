@@ -1,6 +1,6 @@
 // A game from SHUFFLE to a win or Give Up, played through calls alone.
 #include "BestTime.h"
-#include "FakeWindow.h"
+#include "GameChecks.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -12,7 +12,7 @@ using modMove::Grid;
 
 class TestGameFlow : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakeWindow> window;
+    std::unique_ptr<TestWindow> window;
     QTemporaryDir scratch;
 
     void VerifySolvedBlocks()
@@ -170,7 +170,7 @@ private slots:
         modMove::Shuffle();
         modMove::TimeValue = static_cast<std::int16_t>(time);
         QCOMPARE(BestTime::Save(static_cast<std::int16_t>(best)).error, 0);
-        FakeWindow atWin;
+        TestWindow atWin;
         QByteArray fileAtWin;
         window->whenWinnerShows = [&] {
             atWin = *window;

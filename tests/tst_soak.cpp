@@ -1,7 +1,7 @@
 // A million random player spins on the game core, with the board checked
 // after every one: codes and block colours in step, 16 cells of each colour,
 // and Solved exactly when the board is the solved layout.
-#include "FakeWindow.h"
+#include "GameChecks.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -20,9 +20,10 @@ constexpr long PlayerSpins = 1'000'000;
 class TestSoak : public QObject {
     Q_OBJECT
     QTemporaryDir scratch;
-    std::unique_ptr<FakeWindow> window;
-    std::mt19937 random{20261212};
-    std::vector<double> draws; // the shuffle's draws, kept to undo it
+    std::unique_ptr<TestWindow> window;
+    // The shuffle's draws, kept to undo it; its generator also picks the
+    // player's spins.
+    std::unique_ptr<RecordedRandom> shuffles;
     long spins = 0;
 
     // The first broken invariant of the board, or nothing. Solved is only
@@ -81,10 +82,7 @@ private slots:
         QVERIFY(scratch.isValid());
         QVERIFY(QDir::setCurrent(scratch.path())); // each win saves best.dat
         InstallFresh(window);
-        modMove::SetRandomSource([this] {
-            draws.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(random));
-            return draws.back();
-        });
+        shuffles = std::make_unique<RecordedRandom>(20261212);
         modMove::BestValue = 9999;
     }
 
@@ -94,18 +92,19 @@ private slots:
     {
         std::uniform_int_distribution<int> bank(0, 3), line(0, 7), length(0, 600), tick(0, 49);
         std::bernoulli_distribution undo(0.5);
+        std::mt19937 &random = shuffles->generator;
         long games = 0, undone = 0, byChance = 0;
         while (spins < PlayerSpins && !QTest::currentTestFailed()) {
             ++games;
             window->log.clear();
             window->winners.clear();
-            draws.clear();
+            shuffles->draws.clear();
             modMove::Shuffle();
             VerifyState(true);
             const QString broken = Broken(false);
             QVERIFY2(broken.isEmpty(), qPrintable("after a shuffle: " + broken));
 
-            std::vector<std::pair<Bank, int>> played = ShuffledSpins(draws);
+            std::vector<std::pair<Bank, int>> played = ShuffledSpins(shuffles->draws);
             QCOMPARE(played.size(), std::size_t(200));
             for (int n = length(random); n > 0 && Going(); --n) {
                 played.emplace_back(Bank(bank(random)), line(random));

@@ -1,9 +1,10 @@
 // The four spins and the solved check, on codes and block colours together.
-#include "FakeWindow.h"
+#include "GameChecks.h"
 
 #include <QtTest>
 
 using modMove::Grid;
+using Cells = QList<int>;
 
 namespace {
 
@@ -23,9 +24,11 @@ void SetSolvedGrid()
 
 } // namespace
 
+Q_DECLARE_METATYPE(Bank)
+
 class TestSpins : public QObject {
     Q_OBJECT
-    std::unique_ptr<FakeWindow> window;
+    std::unique_ptr<TestWindow> window;
 
     Board Now() const { return {Grid, window->blocks}; }
 
@@ -56,30 +59,57 @@ private slots:
         QVERIFY(count[0] == 16 && count[1] == 16 && count[2] == 16 && count[3] == 16);
     }
 
+    // Each row: the eight blocks of the line, and the block each takes its
+    // code and colour from; left and up take from the next one along, right
+    // and down from the one before, and the ends wrap round.
     void spin_data()
     {
-        QTest::addColumn<int>("bank");
+        QTest::addColumn<Bank>("bank");
         QTest::addColumn<int>("line");
-        const char *names[] = {"up", "down", "left", "right"};
-        for (int bank = 0; bank < 4; ++bank)
-            for (int line : {0, 3, 7})
-                QTest::addRow("%s %d", names[bank], line) << bank << line;
+        QTest::addColumn<Cells>("blocks");
+        QTest::addColumn<Cells>("from");
+        QTest::newRow("up 0") << Bank::Up << 0 << Cells{0, 8, 16, 24, 32, 40, 48, 56}
+                              << Cells{8, 16, 24, 32, 40, 48, 56, 0};
+        QTest::newRow("up 3") << Bank::Up << 3 << Cells{3, 11, 19, 27, 35, 43, 51, 59}
+                              << Cells{11, 19, 27, 35, 43, 51, 59, 3};
+        QTest::newRow("up 7") << Bank::Up << 7 << Cells{7, 15, 23, 31, 39, 47, 55, 63}
+                              << Cells{15, 23, 31, 39, 47, 55, 63, 7};
+        QTest::newRow("down 0") << Bank::Down << 0 << Cells{0, 8, 16, 24, 32, 40, 48, 56}
+                                << Cells{56, 0, 8, 16, 24, 32, 40, 48};
+        QTest::newRow("down 3") << Bank::Down << 3 << Cells{3, 11, 19, 27, 35, 43, 51, 59}
+                                << Cells{59, 3, 11, 19, 27, 35, 43, 51};
+        QTest::newRow("down 7") << Bank::Down << 7 << Cells{7, 15, 23, 31, 39, 47, 55, 63}
+                                << Cells{63, 7, 15, 23, 31, 39, 47, 55};
+        QTest::newRow("left 0") << Bank::Left << 0 << Cells{0, 1, 2, 3, 4, 5, 6, 7}
+                                << Cells{1, 2, 3, 4, 5, 6, 7, 0};
+        QTest::newRow("left 3") << Bank::Left << 3 << Cells{24, 25, 26, 27, 28, 29, 30, 31}
+                                << Cells{25, 26, 27, 28, 29, 30, 31, 24};
+        QTest::newRow("left 7") << Bank::Left << 7 << Cells{56, 57, 58, 59, 60, 61, 62, 63}
+                                << Cells{57, 58, 59, 60, 61, 62, 63, 56};
+        QTest::newRow("right 0") << Bank::Right << 0 << Cells{0, 1, 2, 3, 4, 5, 6, 7}
+                                 << Cells{7, 0, 1, 2, 3, 4, 5, 6};
+        QTest::newRow("right 3") << Bank::Right << 3 << Cells{24, 25, 26, 27, 28, 29, 30, 31}
+                                 << Cells{31, 24, 25, 26, 27, 28, 29, 30};
+        QTest::newRow("right 7") << Bank::Right << 7 << Cells{56, 57, 58, 59, 60, 61, 62, 63}
+                                 << Cells{63, 56, 57, 58, 59, 60, 61, 62};
     }
 
-    // new[i] = old[(i + 1) mod 8] for left and up, old[(i + 7) mod 8] for right
-    // and down; the other 56 cells keep their codes and colours.
+    // The line's blocks take what the table says; the other 56 cells keep
+    // their codes and colours.
     void spin()
     {
-        QFETCH(int, bank);
+        QFETCH(Bank, bank);
         QFETCH(int, line);
+        QFETCH(Cells, blocks);
+        QFETCH(Cells, from);
         Scramble();
         const Board before = Now();
-        SpinLine(Bank(bank), line);
+        SpinLine(bank, line);
 
-        Board expected{{}, Spun(before.colours, Bank(bank), line)};
-        for (int n = 0; n < 64; ++n) {
-            const int from = SpunFrom(Bank(bank), line, n);
-            expected.codes[n / 8][n % 8] = before.codes[from / 8][from % 8];
+        Board expected = before;
+        for (int i = 0; i < 8; ++i) {
+            expected.codes[blocks[i] / 8][blocks[i] % 8] = before.codes[from[i] / 8][from[i] % 8];
+            expected.colours[blocks[i]] = before.colours[from[i]];
         }
         QCOMPARE(Now(), expected);
     }

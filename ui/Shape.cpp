@@ -1,6 +1,8 @@
 // A filled square with a thin border, one block of the board.
 #include "Shape.h"
 
+#include "modMove.h"
+
 #include <QAccessibleWidget>
 #include <QPainter>
 
@@ -8,12 +10,9 @@ namespace {
 
 QString ColourName(Colour colour)
 {
-    switch (colour) {
-    case 0x000000FF: return QStringLiteral("red");
-    case 0x00FF0000: return QStringLiteral("blue");
-    case 0x0000FF00: return QStringLiteral("green");
-    case 0x0000FFFF: return QStringLiteral("yellow");
-    }
+    for (std::size_t code = 0; code < modMove::CodeColour.size(); ++code)
+        if (modMove::CodeColour[code] == colour)
+            return QLatin1String(modMove::CodeColourName[code]);
     // No game colour, but a screen reader should still say something exact.
     return QStringLiteral("#%1%2%3")
         .arg(colour & 0xFF, 2, 16, QLatin1Char('0'))
@@ -59,13 +58,7 @@ void Shape::SetFillColour(Colour colour)
     if (colour == fill)
         return;
     fill = colour;
-    // A shuffle recolours each block dozens of times before the board is
-    // painted once; asking Qt for the repaint only once keeps a tenth off
-    // every SHUFFLE (0.05 of its 0.5 ms).
-    if (!repaintAsked) {
-        repaintAsked = true;
-        update();
-    }
+    update();
     // A screen reader keeps the names it has read; tell it this one is stale.
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -80,7 +73,6 @@ QString Shape::Spoken() const
 
 void Shape::paintEvent(QPaintEvent *)
 {
-    repaintAsked = false;
     // The border is the outermost pixel all round, filled whole: a pen of one
     // pixel would straddle it and come out thin and off-centre on a scaled
     // screen.

@@ -26,7 +26,4 @@ protected:
 private:
     Colour fill;
     QString place;
-    // Set from update() to the next paint. Qt drops an update() of a hidden
-    // block, but showing a block paints all of it anyway.
-    bool repaintAsked = false;
 };

@@ -2,6 +2,7 @@
 #include "WindowKit.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QImage>
@@ -60,11 +61,20 @@ public:
 QFont LabelFont(qreal points, bool bold)
 {
     // fontconfig counts "Comic Sans MS" a cursive face, so where it and
-    // Comic Neue are both missing its stand-in is a calligraphic italic. Qt
-    // tries the font's other families before that stand-in: Comic Neue, then
-    // the desktop's plain sans-serif face.
-    static const QStringList families = {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue"),
-                                         QFontInfo(QFont(QStringLiteral("sans-serif"))).family()};
+    // Comic Neue are both missing its stand-in is a calligraphic italic, and
+    // Qt 6.11 takes fontconfig's stand-in for the first family a font names
+    // before it tries the next. So the font names only the faces that are
+    // installed, in the order they are wanted, and last the desktop's plain
+    // sans-serif face.
+    static const QStringList families = [] {
+        const QStringList installed = QFontDatabase::families();
+        QStringList wanted;
+        for (const QString &family : {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")})
+            if (installed.contains(family, Qt::CaseInsensitive))
+                wanted.append(family);
+        wanted.append(QFontInfo(QFont(QStringLiteral("sans-serif"))).family());
+        return wanted;
+    }();
     QFont font;
     font.setFamilies(families);
     font.setPointSizeF(points);

@@ -12,7 +12,6 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QEventLoop>
-#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -33,8 +32,8 @@ constexpr const char *CaptionsR[8] = {"", "R", "I", "G", "H", "T", "", ""};
 // Blocks and buttons step by 24 pixels but are 25 wide, so neighbours share
 // their border line. Most buttons have no caption, so each gets a name a
 // screen reader can say.
-QPushButton *MoveButton(QWidget *client, const char *name, int i, const char *caption, const char *does,
-                        int left, int top)
+QPushButton *NewMoveButton(QWidget *client, const char *name, int i, const char *caption, const char *does,
+                           int left, int top)
 {
     auto *button = new QPushButton(QLatin1String(caption), client);
     button->setObjectName(QString::fromLatin1(name).arg(i));
@@ -124,13 +123,13 @@ void frmTorvix::AddMoveButtons()
 {
     for (int i = 0; i < 8; ++i) {
         btnMoveU[i] =
-            MoveButton(client, "btnMoveU(%1)", i, CaptionsU[i], "Spin column %1 up", 600 + 360 * i, 120);
-        btnMoveD[i] =
-            MoveButton(client, "btnMoveD(%1)", i, CaptionsD[i], "Spin column %1 down", 600 + 360 * i, 3600);
+            NewMoveButton(client, "btnMoveU(%1)", i, CaptionsU[i], "Spin column %1 up", 600 + 360 * i, 120);
+        btnMoveD[i] = NewMoveButton(client, "btnMoveD(%1)", i, CaptionsD[i], "Spin column %1 down",
+                                    600 + 360 * i, 3600);
         btnMoveL[i] =
-            MoveButton(client, "btnMoveL(%1)", i, CaptionsL[i], "Spin row %1 left", 120, 600 + 360 * i);
+            NewMoveButton(client, "btnMoveL(%1)", i, CaptionsL[i], "Spin row %1 left", 120, 600 + 360 * i);
         btnMoveR[i] =
-            MoveButton(client, "btnMoveR(%1)", i, CaptionsR[i], "Spin row %1 right", 3600, 600 + 360 * i);
+            NewMoveButton(client, "btnMoveR(%1)", i, CaptionsR[i], "Spin row %1 right", 3600, 600 + 360 * i);
         connect(btnMoveU[i], &QPushButton::clicked, this, [this, i] { btnMoveU_Click(i); });
         connect(btnMoveD[i], &QPushButton::clicked, this, [this, i] { btnMoveD_Click(i); });
         connect(btnMoveL[i], &QPushButton::clicked, this, [this, i] { btnMoveL_Click(i); });
@@ -188,26 +187,6 @@ void frmTorvix::AddMenus()
     mnuBestReset =
         mnuBest->addAction(QStringLiteral("&Reset Best Time"), this, &frmTorvix::mnuBestReset_Click);
     mnuAbout = mnuBar->addAction(QStringLiteral("&About"), this, &frmTorvix::mnuAbout_Click);
-}
-
-void frmTorvix::paintEvent(QPaintEvent *)
-{
-    // Idle shows no label, so their font would first load inside the first
-    // SHUFFLE and make it the slowest click of the game, 1.9 ms instead of
-    // 1.0. It loads instead right after the window's first paint, while the
-    // player looks at it.
-    if (!labelFontLoaded) {
-        labelFontLoaded = true;
-        QTimer::singleShot(0, this, &frmTorvix::LoadLabelFont);
-    }
-}
-
-void frmTorvix::LoadLabelFont()
-{
-    // Drawing the labels once, off the screen, also renders their glyphs.
-    QImage scratch(lblTvalue->size(), QImage::Format_ARGB32_Premultiplied);
-    for (QLabel *label : {lblTime, lblTvalue, lblBest, lblBValue})
-        label->render(&scratch);
 }
 
 void frmTorvix::Form_Load()

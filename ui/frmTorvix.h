@@ -46,9 +46,6 @@ public:
     QMenu *mnuGame, *mnuBest;
     QAction *mnuGameGive, *mnuGameExit, *mnuBestShow, *mnuBestReset, *mnuAbout;
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     // The window as it reads from the top: the board, the buttons round it,
     // the strip below it, then the menu bar above it all.
@@ -75,7 +72,4 @@ private:
     void KeepKeyboardOnUsableControl();
     QWidget *Widget(Control c) const;
     QAction *Action(Control c) const;
-    void LoadLabelFont();
-
-    bool labelFontLoaded = false;
 };

@@ -8,9 +8,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from torvix_board import spun
-
-COLOURS = ["red", "blue", "green", "yellow"]
+from torvix_board import solved, spun
 
 
 def fail(message):
@@ -49,9 +47,12 @@ def walk(node, found):
     return found
 
 
+SOLVED = solved()
+
+
 def solved_name(n):
     row, col = divmod(n, 8)
-    return "Row %d, column %d: %s" % (row, col, COLOURS[(row >= 4) * 2 + (col >= 4)])
+    return "Row %d, column %d: %s" % (row, col, SOLVED[n])
 
 
 def colour_of(name):

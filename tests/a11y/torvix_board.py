@@ -1,23 +1,25 @@
-"""The board after one spin, worked out on its 64 cells apart from the game,
-for the Python tests; the same rule as the C++ tests' tests/Spin.h."""
+"""The game's rules for the Python tests, asked of torvix_board, the tool
+built from the game's core, whose path is in TORVIX_BOARD: the names of the
+four colours, the solved board and a spin. Boards are lists of 64 colour
+names, row by row."""
+import os
+import subprocess
 
 
-def spun_from(bank, line, n):
-    """The cell whose content cell n holds after a spin of the line; bank is
-    one of U, D, L, R. Left and up take from the next cell, right and down
-    from the one before, wrapping round at the ends."""
-    row, col = divmod(n, 8)
-    if bank == "U" and col == line:
-        row = (row + 1) % 8
-    elif bank == "D" and col == line:
-        row = (row + 7) % 8
-    elif bank == "L" and row == line:
-        col = (col + 1) % 8
-    elif bank == "R" and row == line:
-        col = (col + 7) % 8
-    return row * 8 + col
+def _ask(*words, board=None):
+    return subprocess.run([os.environ["TORVIX_BOARD"], *words], input=board, capture_output=True,
+                          text=True, check=True).stdout.split()
+
+
+NAMES = _ask("names")
+
+
+def solved():
+    """The solved board."""
+    return [NAMES[int(code)] for code in _ask("solved")]
 
 
 def spun(board, bank, line):
-    """The 64 cells, row by row, after one spin of the line."""
-    return [board[spun_from(bank, line, n)] for n in range(64)]
+    """The board after one spin of the line; bank is one of U, D, L, R."""
+    codes = " ".join(str(NAMES.index(name)) for name in board)
+    return [NAMES[int(code)] for code in _ask("spin", bank, str(line), board=codes)]

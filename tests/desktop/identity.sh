@@ -9,11 +9,11 @@
 set -euo pipefail
 
 cmake=$1 build=$2
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool xprop xev weston
-step() { echo "-- $*"; }
 
-x_session
+x_session "" "$@"
 prefix=$work/prefix
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 desktop=$(find "$prefix/share/applications" -name '*.desktop')

@@ -8,7 +8,8 @@ set -euo pipefail
 game=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 cd "$work"
 
 status=0
@@ -26,12 +27,35 @@ status=0
 DISPLAY='' WAYLAND_DISPLAY='' env -u QT_QPA_PLATFORM "$game" >out 2>err || status=$?
 [ "$status" -eq 1 ] && [ "$(wc -l <err)" -eq 1 ] || fail "with empty DISPLAY the game exited $status: $(cat err)"
 
+# A display named but out of reach: an X display no server answers, or a
+# Wayland socket no compositor listens on. Qt would abort; the game says in
+# one line which display it could not open.
+mkdir -m 700 runtime
+free=99
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free - 1)); done
+for named in "DISPLAY=:$free" "WAYLAND_DISPLAY=torvix-nowhere" "DISPLAY=:$free WAYLAND_DISPLAY=torvix-nowhere"; do
+    status=0
+    # shellcheck disable=SC2086 # the row is one or two assignments
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" $named "$game" \
+        >out 2>err || status=$?
+    [ "$status" -eq 1 ] || fail "with $named the game exited with status $status, not 1: $(cat err)"
+    [ ! -s out ] || fail "with $named the game wrote to standard output: $(cat out)"
+    [ "$(wc -l <err)" -eq 1 ] || fail "with $named the game wrote $(wc -l <err) lines, not one: $(cat err)"
+    for name in $named; do
+        grep -qF "$name" err || fail "with $named the line does not name $name: $(cat err)"
+    done
+    grep -qi 'could not open the display' err || fail "with $named the line does not say what failed: $(cat err)"
+    [ ! -e best.dat ] || fail "with $named the game wrote best.dat"
+    echo "$named: $(cat err)"
+done
+
 # Qt's -platform option, or QT_QPA_PLATFORM, names a platform without a
 # display: the game runs until it is stopped.
 for how in "-platform offscreen" "--platform offscreen" "QT_QPA_PLATFORM=offscreen"; do
     if [[ $how == QT_* ]]; then
         env -u DISPLAY -u WAYLAND_DISPLAY "$how" "$game" >out 2>err &
     else
+        # shellcheck disable=SC2086 # the option and its value are two words
         env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$game" $how >out 2>err &
     fi
     pid=$!

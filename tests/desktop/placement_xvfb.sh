@@ -8,11 +8,11 @@ set -euo pipefail
 
 game=$(realpath "$1")
 size=$2
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool xwininfo xprop openbox
-step() { echo "-- $*"; }
 
-x_session "$size"
+x_session "$size" "$@"
 start_wm
 screen_w=${size%x*} screen_h=${size#*x}
 

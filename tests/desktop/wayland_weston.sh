@@ -5,15 +5,16 @@
 # game draws for itself (no maximise, close, drag), SHUFFLE, a spin, a menu
 # and the dialogs. Wayland lets no window place itself, so where weston puts
 # the main window is found on the screen.
-# Usage: wayland_weston.sh path/to/torvix
+# Usage: wayland_weston.sh path/to/torvix path/to/torvix_board
 set -euo pipefail
 
 game=$(realpath "$1")
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+board_tool=$(realpath "$2")
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool xdpyinfo import convert od weston
-step() { echo "-- $*"; }
 
-x_session
+x_session "" "$@"
 start_weston x11
 # The client's wire log, kept apart from what the game itself says.
 wire=$work/wire.log
@@ -51,13 +52,10 @@ step "the game starts as a Wayland client"
 wait_for 20 titled Torvix || fail "no Torvix toplevel in the client's wire log: $(grep -v '^\[' "$wire" | head -n 5)"
 ! grep -q 'Could not find the Qt platform plugin' "$wire" || fail "Qt has no Wayland platform plugin: install qt6-wayland"
 [ -z "$(xdotool search --name '^Torvix$')" ] || fail "the game opened an X11 window, not a Wayland one"
-# The client area below the menu bar is 272 x 345 and the window without a
-# title bar 272 x 364 (Qt's menu bar on this style); what is left is the bar.
+# The window is the title bar, the menu bar and the 272 x 345 client area
+# below it; how high the bars are is the style's, read from the screen below.
 main_size=$(sent "$(toplevel Torvix)" set_min_size)
-bar=$((${main_size#*, } - 364))
-echo "   the title bar is $bar px high"
-[ "$bar" -ge 16 ] && [ "$bar" -le 48 ] || fail "the main window asks for $main_size: no title bar of its own"
-fixed_size Torvix 272 364
+main_height=${main_size#*, }
 
 # Block 0's fill starts at 41, 41 in the client area and is the first pure
 # red on the screen, top to bottom and left to right.
@@ -100,6 +98,16 @@ bar_colour=$(pixel $((cx + 150)) $((top + 1)))
 echo "   its colour is $bar_colour"
 bar_at 272 || fail "no bar of 272 px in $bar_colour on the screen"
 [ "$bx,$by" = "$cx,$top" ] || fail "the bar is at $bx,$by, not at the window's top $cx,$top"
+# Its height is the run of its colour down from the window's top, right of
+# the title; the menu bar takes the rest above the client area (19 px in
+# Qt 6.4 and 6.8, 22 in 6.11).
+bar=$(convert "$work/shot.png" -crop "1x$((cy - top))+$((cx + 150))+$top" -depth 8 rgb:- | od -An -v -tu1 -w3 |
+    awk -v colour="$bar_colour" '($1 "," $2 "," $3) != colour { exit } { n++ } END { print n + 0 }')
+menu=$((main_height - bar - 345))
+echo "   the title bar is $bar px high, the menu bar $menu"
+[ "$bar" -ge 16 ] && [ "$bar" -le 48 ] && [ "$menu" -ge 16 ] && [ "$menu" -le 40 ] ||
+    fail "the main window asks for $main_size: no title bar of its own above a menu bar"
+fixed_size Torvix 272 $((345 + menu))
 
 step "a double click on the bar does nothing; dragging it moves the window"
 xdotool mousemove $((cx + 150)) $((top + bar / 2)) click --repeat 2 --delay 80 1
@@ -119,10 +127,43 @@ echo "   dragged from $from to $cx,$cy"
 step "SHUFFLE scrambles the board"
 scrambled_by_shuffle
 
+step "one tap of Enter and one of Space, with SHUFFLE gone, press nothing"
+xdotool key Return
+sleep 0.2
+xdotool key space
+sleep 0.5
+board_is "$now" || fail "a tap changed the board to '$(board)'"
+
 step "a click on btnMoveL(2) spins row 2 left"
-want=$(spun L 2 $now)
-click $(button L 2)
+# shellcheck disable=SC2086,SC2046 # a board is 64 words, a button's place two
+{ want=$(spun L 2 $now); click $(button L 2); }
 wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$want'"
+
+step "Enter held on the winning move: W I N N E R stays up through the repeats"
+"$board_tool" solve <<<"$want" >"$work/clicks" || fail "no solution found for '$want'"
+while read -r bank line; do
+    # shellcheck disable=SC2046 # a button's place is two words, x and y
+    click $(button "$bank" "$line")
+done < <(head -n -1 "$work/clicks")
+# The mouse goes down on the last move's button, which takes the keyboard,
+# and comes up over the board, which presses nothing; then out of the way
+# of the blocks' centres, where weston draws the pointer.
+# shellcheck disable=SC2046 # a click and a button's place are two words each
+xdotool mousemove $(button $(tail -n 1 "$work/clicks")) mousedown 1 mousemove $((cx + 136)) $((cy + 136)) mouseup 1 \
+    mousemove $((cx + 5)) $((cy + 340))
+xdotool keydown Return
+sleep 1.5
+xdotool keyup Return
+wait_for 10 titled 'W I N N E R' || fail "the held Enter did not win: board '$(board)'"
+winner=$(toplevel 'W I N N E R')
+sleep 0.5
+! grep -q -- "-> $winner\.destroy()" "$wire" || fail "the held Enter closed W I N N E R"
+xdotool key Return
+wait_for 10 grep -q -- "-> $winner\.destroy()" "$wire" || fail "a fresh Enter did not close W I N N E R"
+# Weston fades a closing window out over the board.
+wait_for 10 board_is "$solved" || fail "a game started after W I N N E R: '$(board)'"
+sleep 0.5
+board_is "$solved" || fail "a game started after W I N N E R: '$(board)'"
 
 # A menu command by its access keys, after a click on a block, which does
 # nothing but give the main window the keyboard back from a closed dialog.
@@ -137,6 +178,7 @@ menu() {
     click $((cx + 136)) $((cy + 150))
     sleep 0.3
     local before gone
+    # shellcheck disable=SC2034 # before is read by the eval below
     before=$(popups) gone=$(dismissed)
     if [ -z "$2" ]; then
         xdotool key "alt+$1"
@@ -152,6 +194,8 @@ menu() {
 }
 
 step "Give Up (Alt+G, U) puts back the solved board"
+shuffle
+wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
 menu g u
 wait_for 10 board_is "$solved" || fail "the board after Give Up is '$(board)'"
 

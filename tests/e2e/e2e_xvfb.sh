@@ -3,16 +3,16 @@
 # Reset and Exit through the mouse and the menus' access keys, a whole game
 # won by mouse clicks, and two copies of the game winning in one folder;
 # checks the board's pixels and best.dat's bytes.
-# Usage: e2e_xvfb.sh path/to/torvix path/to/torvix_solve
+# Usage: e2e_xvfb.sh path/to/torvix path/to/torvix_board
 set -euo pipefail
 
 game=$(realpath "$1")
-solver=$(realpath "$2")
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
+board_tool=$(realpath "$2")
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool import convert od
-step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
 
-x_session
+x_session "" "$@"
 start_game "$game"
 wid=$(window_id '^Torvix$')
 eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -30,6 +30,7 @@ wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"
 step "SHUFFLE scrambles the board"
 scrambled_by_shuffle
 
+# shellcheck disable=SC2086,SC2046 # a spin, and a button's place, are two words, a board 64
 for spin in "L 2" "D 0" "U 3" "R 7"; do
     step "clicking btnMove${spin% *}(${spin#* }) spins that line"
     want=$(spun $spin $now)
@@ -52,11 +53,8 @@ step "a game won by mouse clicks shows W I N N E R"
 shuffle
 wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
 now=$(board)
-"$solver" <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
-clicks=()
-while read -r bank line; do
-    clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
-done <"$work/clicks"
+"$board_tool" solve <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
+clicks_of <"$work/clicks"
 xdotool "${clicks[@]}"
 wait_for 20 shown '^W I N N E R$' || fail "no W I N N E R dialog after $(wc -l <"$work/clicks") clicks; board '$(board)'"
 winner=$(window_id '^W I N N E R$')

@@ -4,17 +4,18 @@
 # double size, the four quadrants at the scaled block centres, block borders
 # two whole device pixels wide with nothing blurred, and the About picture
 # enlarged pixel for pixel from the 32-pixel drawing.
-# Usage: hidpi_xvfb.sh path/to/torvix path/to/arrow-32.xpm
+# Usage: hidpi_xvfb.sh path/to/torvix path/to/torvix_board path/to/arrow-32.xpm
 set -euo pipefail
 
 game=$(realpath "$1")
-picture=$(realpath "$2")
+board_tool=$(realpath "$2")
+picture=$(realpath "$3")
 here=$(dirname "$(realpath "$0")")
-. "$here/../../scripts/xvfb-lib.sh"
+# shellcheck source=../xvfb-lib.sh
+. "$here/../xvfb-lib.sh"
 require_tools Xvfb xdotool import convert compare od
-step() { echo "-- $*"; }
 
-x_session
+x_session "" "$@"
 export QT_SCALE_FACTOR=2
 
 start_game "$game"
@@ -34,8 +35,10 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 cx=$X
 cy=$((Y + HEIGHT - 690))
 
-colours=(255,0,0 0,0,255 0,255,0 255,255,0)
-solved() { echo "${colours[($1 < 4 ? 0 : 2) + ($2 < 4 ? 0 : 1)]}"; }
+# The colour of the block at row $1, column $2 of the solved board.
+mapfile -t colours < <("$board_tool" colours)
+read -r -a codes < <(solved_board)
+solved() { echo "${colours[${codes[$1 * 8 + $2]}]}"; }
 
 # Takes a screenshot and reads the client area, once the board is painted.
 client=()
@@ -98,6 +101,8 @@ sharp() {
     convert -size 64x64 "xc:rgb($ground)" \( "$picture" -filter point -resize 200% \) -composite "$work/want.png"
     convert "$work/shot.png" -crop "64x64+$((X + 80))+$((Y + 16))" +repage "$work/got.png"
     differ=$(compare -metric AE "$work/want.png" "$work/got.png" null: 2>&1) || true
+    # ImageMagick 6 gives the count alone; 7 adds the normalised one, "0 (0)".
+    differ=${differ%% *}
     [ "$differ" = 0 ]
 }
 wait_for 10 sharp || fail "$differ of the picture's 4096 device pixels are not the drawing doubled"

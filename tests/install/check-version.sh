@@ -5,16 +5,16 @@
 set -euo pipefail
 
 version=$1 changelog=$2 metainfo=$3 manpage=$4
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# shellcheck source=../xvfb-lib.sh
+. "$(dirname "$0")/../xvfb-lib.sh"
 
 top=$(sed -n '1s/^torvix (\([^)]*\)).*/\1/p' "$changelog")
 [ "$top" = "$version" ] ||
-    fail "debian/changelog's latest entry is '$top', the project is $version: add an entry for $version"
+    fault "debian/changelog's latest entry is '$top', the project is $version: add an entry for $version"
 grep -q "<release version=\"$version\"" "$metainfo" ||
-    fail "the AppStream entry has no release $version"
+    fault "the AppStream entry has no release $version"
 grep -q "^\.TH .*\"Torvix $version\"" "$manpage" ||
-    fail "the manual page's title line does not give Torvix $version"
+    fault "the manual page's title line does not give Torvix $version"
 
-[ "$failures" -eq 0 ] || exit 1
+passed_all
 echo "version $version everywhere"

@@ -4,13 +4,19 @@
 #pragma once
 
 #include "GameFixture.h"
+#include "TestFiles.h"
+#include "frmAbout.h"
+#include "frmBest.h"
 #include "frmTorvix.h"
+#include "frmWinner.h"
 #include "modMove.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,54 +26,18 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <random>
 
-// Moves into a fresh directory, so best.dat starts missing and the game's
-// writes land nowhere else.
-class ScratchDir {
-public:
-    // best.dat holds bestDat to begin with, or is missing when it is null.
-    explicit ScratchDir(const QByteArray &bestDat = {})
-    {
-        QDir::setCurrent(dir.path());
-        SetBestDat(bestDat);
-    }
-    // Out of it before it goes: Windows removes no folder that a program
-    // works in.
-    ~ScratchDir() { QDir::setCurrent(QDir::tempPath()); }
-    QByteArray BestDat() const
-    {
-        QFile file(dir.filePath(QStringLiteral("best.dat")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    void SetBestDat(const QByteArray &bytes) const
-    {
-        QFile file(dir.filePath(QStringLiteral("best.dat")));
-        if (bytes.isNull())
-            file.remove();
-        else if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(bytes);
-    }
-
-private:
-    QTemporaryDir dir;
-};
-
-// A seeded generator in place of the clock-seeded one; every draw is kept,
-// so a test can tell which spins a shuffle made.
-struct ScriptedRandom {
-    std::mt19937 generator;
-    std::vector<double> draws;
-
-    explicit ScriptedRandom(unsigned seed) : generator(seed)
-    {
-        modMove::SetRandomSource([this] {
-            draws.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(generator));
-            return draws.back();
-        });
-    }
-    ~ScriptedRandom() { modMove::SetRandomSource({}); }
-};
+// The face the game's labels are drawn in on this machine: "Comic Sans MS"
+// where it is installed, Comic Neue where it is not, and the desktop's plain
+// sans-serif face where neither is.
+inline QString LabelFace()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &face : {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")})
+        if (installed.contains(face, Qt::CaseInsensitive))
+            return face;
+    return QFontInfo(QFont(QStringLiteral("sans-serif"))).family();
+}
 
 // The main window as a player meets it, in a scratch directory of its own,
 // its shuffles drawn from a generator seeded with seed. Members are built in
@@ -76,7 +46,7 @@ struct ScriptedRandom {
 struct OpenWindow {
     FreshModMove fresh;
     ScratchDir scratch;
-    ScriptedRandom random;
+    RecordedRandom random;
     frmTorvix window;
 
     explicit OpenWindow(unsigned seed, const QByteArray &bestDat = {}) : scratch(bestDat), random(seed)
@@ -100,6 +70,17 @@ protected:
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 };
+
+// A dialog of the game made afresh by its name, frmWinner, frmBest or
+// frmAbout, over parent.
+inline std::unique_ptr<FixedDialog> MakeDialog(const QString &name, QWidget *parent = nullptr)
+{
+    if (name == QLatin1String("frmWinner"))
+        return std::make_unique<frmWinner>(parent);
+    if (name == QLatin1String("frmBest"))
+        return std::make_unique<frmBest>(parent);
+    return std::make_unique<frmAbout>(parent);
+}
 
 // The move button of a bank that spins the line.
 inline QPushButton *MoveButton(const frmTorvix &window, Bank bank, int line)

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace {
@@ -46,11 +48,10 @@ QString Block(int n)
 
 QString Spoken(int n, Colour colour)
 {
-    const char *name = colour == 0x000000FF   ? "red"
-                       : colour == 0x00FF0000 ? "blue"
-                       : colour == 0x0000FF00 ? "green"
-                       : colour == 0x0000FFFF ? "yellow"
-                                              : "?";
+    const auto code = std::find(modMove::CodeColour.begin(), modMove::CodeColour.end(), colour);
+    const char *name = code == modMove::CodeColour.end()
+                           ? "?"
+                           : modMove::CodeColourName[std::size_t(code - modMove::CodeColour.begin())];
     return QStringLiteral("Row %1, column %2: %3").arg(n / 8).arg(n % 8).arg(QLatin1String(name));
 }
 
@@ -144,17 +145,14 @@ private slots:
         QWidget *shown = this->window;
         if (window == QLatin1String("frmTorvix")) {
             QTest::mouseClick(this->window->btnShuffle, Qt::LeftButton);
-        } else if (window == QLatin1String("frmWinner")) {
-            auto *winner = new frmWinner(shown);
-            winner->lblComplete->setText(QStringLiteral("You completed Torvix in 42 seconds."));
-            winner->lblBestTime->setText(QStringLiteral("The best time so far is 30seconds"));
-            dialog.reset(winner);
-        } else if (window == QLatin1String("frmBest")) {
-            auto *best = new frmBest(shown);
-            best->lblShow->setText(QStringLiteral(" 9999 seconds"));
-            dialog.reset(best);
         } else {
-            dialog.reset(new frmAbout(shown));
+            dialog = MakeDialog(window, shown);
+            if (auto *winner = qobject_cast<frmWinner *>(dialog.get())) {
+                winner->lblComplete->setText(QStringLiteral("You completed Torvix in 42 seconds."));
+                winner->lblBestTime->setText(QStringLiteral("The best time so far is 30seconds"));
+            } else if (auto *best = qobject_cast<frmBest *>(dialog.get())) {
+                best->lblShow->setText(QStringLiteral(" 9999 seconds"));
+            }
         }
         if (dialog) {
             dialog->show();

@@ -16,24 +16,15 @@
 
 namespace {
 
-// One control of a dialog as built. An empty size means a label sized to its
-// text; font is "Comic Sans MS", its points and "bold" where it is bold, or
-// empty for the default font.
-struct Built {
+// One control of a dialog as it should be built. An empty size means a label sized to its
+// text; font is the labels' face (see LabelFace), its points and "bold"
+// where it is bold, or empty for the default font.
+struct WantedControl {
     QString name;
     QRect geometry;
     QString caption;
     QString font;
 };
-
-std::unique_ptr<FixedDialog> Create(const QString &name)
-{
-    if (name == QLatin1String("frmWinner"))
-        return std::make_unique<frmWinner>(nullptr);
-    if (name == QLatin1String("frmBest"))
-        return std::make_unique<frmBest>(nullptr);
-    return std::make_unique<frmAbout>(nullptr);
-}
 
 QString FontName(const QFont &font)
 {
@@ -63,7 +54,7 @@ QStringList Captions(const QDialog *dialog)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Built>)
+Q_DECLARE_METATYPE(QList<WantedControl>)
 
 class TestDialogs : public QObject {
     Q_OBJECT
@@ -74,31 +65,32 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QSize>("client");
         QTest::addColumn<QString>("icon");
-        QTest::addColumn<QList<Built>>("controls");
+        QTest::addColumn<QList<WantedControl>>("controls");
 
-        const QString comic = QStringLiteral("Comic Sans MS ");
+        const QString comic = LabelFace() + QLatin1Char(' ');
         QTest::newRow("frmWinner")
             << "W I N N E R" << QSize(312, 157) << "smiley"
-            << QList<Built>{
+            << QList<WantedControl>{
                    {"lblWell", {104, 16, 105, 33}, "Well done.", comic + "14.25 bold"},
                    {"lblComplete", {16, 56, 281, 25}, "You completed Torvix in", comic + "9.75 bold"},
                    {"lblBestTime", {24, 88, 265, 25}, "", comic + "9.75 bold"},
                    {"btnOKWin", {136, 128, 41, 25}, "OK", ""}};
         QTest::newRow("frmBest")
             << "Best Time" << QSize(238, 124) << "arrow"
-            << QList<Built>{{"lblTBT", {24, 8, 193, 25}, "The best time so far is", comic + "12 bold"},
-                            {"lblShow", {32, 48, 177, 25}, "", comic + "12 bold"},
-                            {"btnOKBest", {96, 88, 49, 25}, "OK", ""}};
+            << QList<WantedControl>{
+                   {"lblTBT", {24, 8, 193, 25}, "The best time so far is", comic + "12 bold"},
+                   {"lblShow", {32, 48, 177, 25}, "", comic + "12 bold"},
+                   {"btnOKBest", {96, 88, 49, 25}, "OK", ""}};
         QTest::newRow("frmAbout")
             << "About Torvix" << QSize(216, 177) << "arrow"
-            << QList<Built>{{"imgTorvix", {40, 8, 32, 32}, "", ""},
-                            {"lblProgram", {88, 16, 0, 0}, "Torvix", comic + "12"},
-                            {"lblBy", {8, 40, 0, 0}, "By the Torvix developers", comic + "11.25"},
-                            {"lblInfo",
-                             {40, 72, 149, 57},
-                             "Rearrange the coloured blocks by spinning the rows and columns.",
-                             comic + "9.75"},
-                            {"cmdOK", {80, 144, 57, 25}, "OK", ""}};
+            << QList<WantedControl>{{"imgTorvix", {40, 8, 32, 32}, "", ""},
+                                    {"lblProgram", {88, 16, 0, 0}, "Torvix", comic + "12"},
+                                    {"lblBy", {8, 40, 0, 0}, "By the Torvix developers", comic + "11.25"},
+                                    {"lblInfo",
+                                     {40, 72, 149, 57},
+                                     "Rearrange the coloured blocks by spinning the rows and columns.",
+                                     comic + "9.75"},
+                                    {"cmdOK", {80, 144, 57, 25}, "OK", ""}};
     }
 
     // Each dialog as it is created: title, fixed client size, border, icon,
@@ -108,9 +100,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QSize, client);
         QFETCH(QString, icon);
-        QFETCH(QList<Built>, controls);
+        QFETCH(QList<WantedControl>, controls);
 
-        const auto dialog = Create(QString::fromLatin1(QTest::currentDataTag()));
+        const auto dialog = MakeDialog(QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(dialog->windowTitle(), title);
         QCOMPARE(dialog->size(), client);
         QCOMPARE(dialog->minimumSize(), client);
@@ -123,7 +115,7 @@ private slots:
         QCOMPARE(dialog->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
                  Image(icon + "-16.xpm"));
 
-        for (const Built &want : controls) {
+        for (const WantedControl &want : controls) {
             auto *control = dialog->findChild<QWidget *>(want.name);
             QVERIFY2(control, qPrintable(want.name));
             QCOMPARE(FontName(control->font()), want.font);

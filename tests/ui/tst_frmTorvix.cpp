@@ -1,10 +1,12 @@
 // The main window on screen: its controls in both states, the move buttons,
 // the menus, the timer under a modal dialog, and a game won by mouse clicks.
+#include "BestTime.h"
 #include "WidgetTest.h"
 #include "frmAbout.h"
 #include "frmTorvix.h"
 #include "frmWinner.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,9 +17,11 @@
 
 #include <memory>
 
-namespace {
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
-constexpr Colour Red = 0x000000FF, Blue = 0x00FF0000, Green = 0x0000FF00, Yellow = 0x0000FFFF;
+namespace {
 
 const char *const BankNames[] = {"btnMoveU", "btnMoveD", "btnMoveL", "btnMoveR"};
 
@@ -85,8 +89,7 @@ private slots:
         // the window-text colour.
         const Board painted = Painted();
         for (int n = 0; n < 64; ++n) {
-            const int row = n / 8, col = n % 8;
-            const Colour want = row < 4 ? (col < 4 ? Red : Blue) : (col < 4 ? Green : Yellow);
+            const Colour want = modMove::SolvedColour(n / 8, n % 8);
             QCOMPARE(window->BlockColour(n), want);
             QCOMPARE(painted[n], want);
         }
@@ -200,7 +203,7 @@ private slots:
         auto *control = window->client->findChild<QWidget *>(name);
         QVERIFY(control);
         if (comic) {
-            QCOMPARE(control->font().family(), QStringLiteral("Comic Sans MS"));
+            QCOMPARE(control->font().family(), LabelFace());
             QCOMPARE(control->font().pointSizeF(), 14.25);
             QVERIFY(control->font().bold());
             QCOMPARE(qobject_cast<QLabel *>(control)->alignment(), Qt::AlignCenter);
@@ -340,7 +343,7 @@ private slots:
         QCOMPARE(Blocks(*window), solved);
         QCOMPARE(Painted(), solved);
         QVERIFY(window->btnShuffle->isVisible());
-        QVERIFY(open->scratch.BestDat().isNull());
+        QCOMPARE(open->scratch.BestDat(), QByteArray("<missing>"));
     }
 
     // Seconds go on counting while the About box is open during a game.
@@ -394,6 +397,46 @@ private slots:
         QVERIFY(!window->btnMoveL[0]->isEnabled());
         QCOMPARE(open->scratch.BestDat(), " " + time.toLatin1() + " \r\n");
         QCOMPARE(savedAtWin, open->scratch.BestDat());
+    }
+
+    // Another program holds best.dat's lock: SHUFFLE waits for it about a
+    // second, with the window painting and its timers running meanwhile,
+    // then reads past it.
+    void lockHeldElsewhere()
+    {
+        open->scratch.SetBestDat(" 42 \r\n");
+        const int holder = ::open("best.dat", O_RDWR | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX), 0);
+
+        int paints = 0, ticks = 0;
+        struct PaintCounter : QObject {
+            int &paints;
+            explicit PaintCounter(int &paints) : paints(paints) {}
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        } counter(paints);
+        window->shpBlock[0]->installEventFilter(&counter);
+        QTimer meanwhile;
+        QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+            ++ticks;
+            window->shpBlock[0]->update();
+        });
+        meanwhile.start(50);
+
+        QElapsedTimer waited;
+        waited.start();
+        QTest::mouseClick(window->btnShuffle, Qt::LeftButton);
+        const qint64 ms = waited.elapsed();
+        QCOMPARE(window->lblBValue->text(), QStringLiteral("42"));
+        QVERIFY2(ms >= BestTime::LockWaitMs - 100 && ms < BestTime::LockWaitMs + 4000,
+                 qPrintable(QString::number(ms)));
+        QVERIFY2(ticks >= 5 && paints >= 5,
+                 qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticks).arg(paints)));
+        ::close(holder);
     }
 
 private:

@@ -103,18 +103,13 @@ class TestKeyboard : public WindowTest {
             QVERIFY2(focus->isVisible() && focus->isEnabled(), qPrintable(focus->objectName()));
     }
 
-    // Shuffles from here on draw from a seeded generator, and are counted.
+    // Shuffles from here on are counted.
     void CountShuffles()
     {
-        draws = 0;
-        modMove::SetRandomSource([this] {
-            ++draws;
-            return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
-        });
+        open->random.draws.clear();
+        open->random.Use();
     }
-    int Shuffles() const { return draws / 400; }
-    std::mt19937 generator{7};
-    int draws = 0;
+    int Shuffles() const { return open->random.Shuffles(); }
 
     bool Playing() const { return !window->btnShuffle->isVisible() && window->tmrSeconds->isActive(); }
 
@@ -303,6 +298,21 @@ private slots:
         keys.Hold(Qt::Key_Return);
         QCOMPARE(Shuffles(), before + 2);
         QVERIFY(Playing());
+    }
+
+    // A release that never comes back, as when it goes to another program's
+    // window: the next press is a fresh one all the same.
+    void releaseGoneAstray()
+    {
+        Keyboard keys(Repeats::X11Unmarked, window);
+        Activate(window);
+        window->btnShuffle->setFocus();
+        keys.Down(Qt::Key_Return);
+        QCOMPARE(Shuffles(), 1);
+        window->mnuGameGive->trigger();
+        window->btnShuffle->setFocus();
+        keys.Tap(Qt::Key_Return);
+        QCOMPARE(Shuffles(), 2);
     }
 
     // Held on a move button, whose spin changes nothing but the board, Enter

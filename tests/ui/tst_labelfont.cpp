@@ -1,6 +1,7 @@
 // The face the labels are drawn in: "Comic Sans MS" where it is installed,
 // Comic Neue where it is not, and a plain upright sans-serif face where
-// neither is, never fontconfig's cursive stand-in. ctest runs it on the
+// neither is, never fontconfig's cursive stand-in (which Qt 6.11 takes for
+// a missing first family before the next). ctest runs it on the
 // machine's fonts and again with no-comic-neue.conf, as a desktop without
 // Comic Neue sees them.
 #include "WidgetTest.h"
@@ -31,12 +32,7 @@ private slots:
             QVERIFY(!QFontDatabase::hasFamily(QStringLiteral("Comic Neue")));
             QVERIFY2(comicSans != plain, qPrintable(comicSans));
         }
-        if (comicSans == QLatin1String("Comic Sans MS"))
-            want = comicSans;
-        else if (QFontDatabase::hasFamily(QStringLiteral("Comic Neue")))
-            want = QStringLiteral("Comic Neue");
-        else
-            want = plain;
+        want = LabelFace();
         qInfo("labels should be drawn in %s", qPrintable(want));
     }
 
@@ -56,12 +52,7 @@ private slots:
             open = std::make_unique<OpenWindow>(1);
             top = &open->window;
         } else {
-            if (window == QLatin1String("frmWinner"))
-                dialog = std::make_unique<frmWinner>(nullptr);
-            else if (window == QLatin1String("frmBest"))
-                dialog = std::make_unique<frmBest>(nullptr);
-            else
-                dialog = std::make_unique<frmAbout>(nullptr);
+            dialog = MakeDialog(window);
             top = dialog.get();
         }
         int checked = 0;
@@ -71,7 +62,8 @@ private slots:
             const QFontInfo info(label->font());
             const QString what = label->objectName() + QLatin1String(" is in ") + info.family() +
                                  QLatin1Char(' ') + info.styleName();
-            QCOMPARE(label->font().family(), QStringLiteral("Comic Sans MS"));
+            // Asked for first, so that no stand-in for a missing face comes before it.
+            QCOMPARE(label->font().families().constFirst(), want);
             QVERIFY2(info.family() == want, qPrintable(what));
             QVERIFY2(!info.italic(), qPrintable(what));
             ++checked;

@@ -19,21 +19,17 @@
 namespace {
 
 // One window of the game, built in a scratch directory with modMove fresh.
-struct Built {
+struct LoneWindow {
     FreshModMove fresh;
     ScratchDir scratch;
     std::unique_ptr<QWidget> window;
 
-    explicit Built(const QString &name)
+    explicit LoneWindow(const QString &name)
     {
         if (name == QLatin1String("frmTorvix"))
             window = std::make_unique<frmTorvix>();
-        else if (name == QLatin1String("frmWinner"))
-            window = std::make_unique<frmWinner>(nullptr);
-        else if (name == QLatin1String("frmBest"))
-            window = std::make_unique<frmBest>(nullptr);
         else
-            window = std::make_unique<frmAbout>(nullptr);
+            window = MakeDialog(name);
         window->adjustSize();
     }
 };
@@ -104,7 +100,7 @@ void TestTitleBar::bar()
     QFETCH(QString, name);
     QFETCH(QString, title);
     QFETCH(QStringList, buttons);
-    Built built(name);
+    LoneWindow built(name);
     QWidget *window = built.window.get();
 
     // The offscreen platform, like X11, keeps the frame Qt asks for.
@@ -162,7 +158,7 @@ void TestTitleBar::dialogCloses_data()
 void TestTitleBar::dialogCloses()
 {
     QFETCH(QString, name);
-    Built built(name);
+    LoneWindow built(name);
     auto *dialog = static_cast<QDialog *>(built.window.get());
     QAbstractButton *close = AddOwnTitleBar(dialog)->findChild<QAbstractButton *>(QStringLiteral("btnClose"));
     QVERIFY(close);
@@ -180,7 +176,7 @@ void TestTitleBar::dialogCloses()
 
 void TestTitleBar::mainWindowCloseEndsTheGame()
 {
-    Built built(QStringLiteral("frmTorvix"));
+    LoneWindow built(QStringLiteral("frmTorvix"));
     QWidget *window = built.window.get();
     QAbstractButton *close = AddOwnTitleBar(window)->findChild<QAbstractButton *>(QStringLiteral("btnClose"));
     QVERIFY(close);
@@ -198,7 +194,7 @@ void TestTitleBar::mainWindowCloseEndsTheGame()
 
 void TestTitleBar::minimise()
 {
-    Built built(QStringLiteral("frmTorvix"));
+    LoneWindow built(QStringLiteral("frmTorvix"));
     QWidget *window = built.window.get();
     QAbstractButton *minimise =
         AddOwnTitleBar(window)->findChild<QAbstractButton *>(QStringLiteral("btnMinimise"));

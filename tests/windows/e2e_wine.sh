@@ -6,18 +6,17 @@
 # best.dat's bytes in the player's folder; two copies in one folder; a
 # read-only best.dat; 144 dpi; installing again over it; uninstalling; and
 # the portable zip, in a folder that is writable and in one that is not.
-# Usage: e2e_wine.sh SETUP.exe ZIP SOLVER.exe SHORTCUT_PROBE.exe
+# Usage: e2e_wine.sh SETUP.exe ZIP TORVIX_BOARD.exe SHORTCUT_PROBE.exe
 set -euo pipefail
 
 setup=$(realpath "$1")
 zip=$(realpath "$2")
-solver_exe=$(realpath "$3")
+board_exe=$(realpath "$3")
 probe_exe=$(realpath "$4")
 here=$(dirname "$(realpath "$0")")
-. "$here/../../scripts/xvfb-lib.sh"
-. "$here/../../scripts/wine-lib.sh"
+. "$here/../xvfb-lib.sh"
+. "$here/../wine-lib.sh"
 require_tools Xvfb xdotool import convert od
-step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
 [ -f "$setup" ] && [ -f "$zip" ] || fail "build the installer and the zip first (the windows_packages target)"
 
 x_session
@@ -35,11 +34,14 @@ shortcut="$roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Torvix.lnk"
 player_folder="$roaming\\Torvix"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Torvix'
 
-# The solver and the probe run on the C++ runtime the game brings along.
+# The board tool and the probe run on the C++ runtime the game brings along.
 export WINEPATH="$install_dir"
-solver() { wine "$solver_exe"; }
-solver=solver
+# The library asks the game's rules of $board_tool, here the Windows build
+# of torvix_board; Wine's console ends its lines in CR LF.
+board_tool_wine() { wine "$board_exe" "$@" | tr -d '\r'; }
+board_tool=board_tool_wine
 solved=$(solved_board)
+board_colours=$("$board_tool" colours | xargs)
 
 # The files of the runnable folder, as the zip holds them.
 zip_files() { cmake -E tar tf "$zip" | grep -v '/$' | cut -d/ -f2- | sort; }
@@ -169,11 +171,15 @@ start_from_shortcut
 scaled_board() {
     import -window root "$work/shot.png"
     convert "$work/shot.png" -crop "408x518+$X+$((Y + HEIGHT - 518))" +repage -depth 8 "rgb:$work/client.rgb"
-    od -An -v -tu1 -w3 "$work/client.rgb" | awk '
-        BEGIN { for (n = 0; n < 64; n++) want[int(1.5 * (52 + 24 * int(n / 8))) * 408 + int(1.5 * (52 + 24 * (n % 8))) + 1] = n }
+    od -An -v -tu1 -w3 "$work/client.rgb" | awk -v colours="$board_colours" '
+        BEGIN {
+            for (n = 0; n < 64; n++) want[int(1.5 * (52 + 24 * int(n / 8))) * 408 + int(1.5 * (52 + 24 * (n % 8))) + 1] = n
+            split(colours, colour, " ")
+            for (k = 1; k <= 4; k++) codes[colour[k]] = k - 1
+        }
         (NR in want) {
             c = $1 "," $2 "," $3
-            code[want[NR]] = c == "255,0,0" ? 0 : c == "0,0,255" ? 1 : c == "0,255,0" ? 2 : c == "255,255,0" ? 3 : c
+            code[want[NR]] = c in codes ? codes[c] : c
         }
         END { for (n = 0; n < 64; n++) printf "%s%s", code[n], n < 63 ? " " : "\n" }'
 }

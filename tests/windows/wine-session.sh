@@ -8,8 +8,8 @@ set -euo pipefail
 if [ "$(id -u)" -eq 0 ] && [ -z "${TORVIX_OFFLINE:-}" ]; then
     TORVIX_OFFLINE=1 exec unshare --net -- bash "$0" "$@"
 fi
-. "$(dirname "$0")/../../scripts/xvfb-lib.sh"
-. "$(dirname "$0")/../../scripts/wine-lib.sh"
+. "$(dirname "$0")/../xvfb-lib.sh"
+. "$(dirname "$0")/../wine-lib.sh"
 require_tools Xvfb
 
 x_session

@@ -1,18 +1,32 @@
-// Finds move-button clicks that bring a Torvix board back to its four
-// quadrants, so the end-to-end test can win a real game with the mouse.
-// Reads 64 colour codes (0 red, 1 blue, 2 green, 3 yellow) row by row and
-// writes one click a line: the bank (U, D, L, R) and the button's index.
-#include "Spin.h"
+// The board as the game's core sees it, for the shell and Python tests, so
+// that they hold the game to its own rules instead of writing them again.
+// A board is 64 colour codes (0 red, 1 blue, 2 green, 3 yellow) row by row.
+//   torvix_board colours      the four codes' colours, "R,G,B" a line
+//   torvix_board names        the four codes' colour names, a line each
+//   torvix_board solved       the solved board
+//   torvix_board spin B L     the board read from standard input after a
+//                             spin of bank B (U, D, L, R) and line L
+//   torvix_board solve        move-button clicks that bring the board read
+//                             from standard input back to its quadrants, one
+//                             a line: the bank and the button's index
+#include "modMove.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
+
+using modMove::Bank;
+using modMove::Opposite;
+using modMove::SpunFrom;
 
 using Perm = std::array<int, 64>; // after a move, cell i holds what was in cell p[i]
 struct Move {
@@ -22,7 +36,7 @@ struct Move {
 
 int Target(int n)
 {
-    return (n / 8 < 4 ? 0 : 2) + (n % 8 < 4 ? 0 : 1);
+    return modMove::SolvedCode(n / 8, n % 8);
 }
 
 Perm Identity()
@@ -136,19 +150,32 @@ std::vector<Macro> ThreeCycles()
 
 } // namespace
 
-int main()
+bool ReadBoard(std::array<int, 64> &board)
 {
-    std::array<int, 64> board;
     for (int &code : board)
         if (!(std::cin >> code) || code < 0 || code > 3) {
-            std::cerr << "solve: expected 64 colour codes 0..3\n";
-            return 2;
+            std::cerr << "torvix_board: expected 64 colour codes 0..3\n";
+            return false;
         }
+    return true;
+}
+
+void PrintBoard(const std::array<int, 64> &board)
+{
+    for (int n = 0; n < 64; ++n)
+        std::printf("%d%c", board[n], n < 63 ? ' ' : '\n');
+}
+
+int Solve()
+{
+    std::array<int, 64> board;
+    if (!ReadBoard(board))
+        return 2;
     std::array<int, 4> count{};
     for (int code : board)
         ++count[static_cast<std::size_t>(code)];
     if (count != std::array<int, 4>{16, 16, 16, 16}) {
-        std::cerr << "solve: a board holds 16 blocks of each colour\n";
+        std::cerr << "torvix_board: a board holds 16 blocks of each colour\n";
         return 2;
     }
 
@@ -214,7 +241,7 @@ int main()
                     }
                 }
                 if (prev[t] < 0) {
-                    std::cerr << "solve: stuck at cell " << t << "\n";
+                    std::cerr << "torvix_board: stuck at cell " << t << "\n";
                     return 1;
                 }
                 std::vector<const Macro *> path;
@@ -241,4 +268,44 @@ int main()
             break;
     }
     return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "colours" && argc == 2) {
+        for (Colour colour : modMove::CodeColour)
+            std::printf("%u,%u,%u\n", colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        return 0;
+    }
+    if (command == "names" && argc == 2) {
+        for (const char *name : modMove::CodeColourName)
+            std::printf("%s\n", name);
+        return 0;
+    }
+    if (command == "solved" && argc == 2) {
+        std::array<int, 64> board;
+        for (int n = 0; n < 64; ++n)
+            board[n] = Target(n);
+        PrintBoard(board);
+        return 0;
+    }
+    if (command == "spin" && argc == 4) {
+        const std::string banks = "UDLR";
+        const auto bank = banks.find(argv[2]);
+        const int line = std::atoi(argv[3]);
+        std::array<int, 64> board;
+        if (std::strlen(argv[2]) != 1 || bank == std::string::npos || line < 0 || line > 7 ||
+            !ReadBoard(board))
+            return 2;
+        std::array<int, 64> after;
+        for (int n = 0; n < 64; ++n)
+            after[n] = board[SpunFrom(Bank(bank), line, n)];
+        PrintBoard(after);
+        return 0;
+    }
+    if (command == "solve" && argc == 2)
+        return Solve();
+    std::cerr << "usage: torvix_board colours | names | solved | spin U|D|L|R LINE | solve\n";
+    return 2;
 }

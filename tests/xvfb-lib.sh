@@ -1,8 +1,10 @@
-# Sourced by the scripts that run the game in an X server of their own (the
-# end-to-end, high-density, screen-reader and desktop tests, and the
-# screenshot): starting Xvfb, a window manager or a Wayland compositor and the
-# game, waiting on them, reading the board and working out a spin, and
-# stopping them all on any exit.
+# shellcheck shell=bash
+# Sourced by the shell tests and by the scripts that run the game in an X
+# server of their own (the screenshot, the benchmark, the package's check):
+# reporting steps and failures, an X server from xvfb-run, starting a window
+# manager or a Wayland compositor and the game, waiting on them, reading the
+# board and asking the game's rules of torvix_board, and stopping them all on
+# any exit.
 
 xvfb_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
@@ -39,47 +41,42 @@ stop_process() {
     wait "$pid" 2>/dev/null || true
 }
 
-# Starts Xvfb on a free display of its choosing, at 96 dpi so that one pixel
-# is 15 twips, and points DISPLAY and Qt at it. Sets xvfb_pid. -noreset keeps
-# the server up between clients, which it would otherwise briefly refuse.
-# $1 is a scratch directory, $2 the screen's size (1024x768 if not given).
-start_xvfb() {
-    local dir=$1 size=${2:-1024x768}
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -dpi 96 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
-    xvfb_pid=$!
-    if ! wait_for 20 test -s "$dir/display"; then
-        echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
-        return 1
-    fi
-    export DISPLAY=":$(head -n1 "$dir/display")"
-    export QT_QPA_PLATFORM=xcb
-    export XDG_RUNTIME_DIR="$dir/runtime"
-    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-}
-
-# A scratch directory in $work and an X server of its own, with a screen of
-# the size given (1024x768 if not); on any exit the game, the window manager
-# or compositor and the server are stopped and the directory removed.
+# Gives the calling script an X server of its own: the first call runs the
+# script again, with the arguments it is given (the script's own), under
+# xvfb-run, which starts Xvfb on a free display and stops it when the script
+# ends; in that run it makes a scratch directory in $work and points Qt at
+# the server. On any exit the game, the window manager or compositor are
+# stopped and the directory removed. The screen is WIDTHxHEIGHT as $1 gives
+# it (1024x768 if empty), at 96 dpi so that one pixel is 15 twips; -noreset
+# keeps the server up between clients, which it would otherwise briefly
+# refuse. The array xvfb_options, if set, adds options of the server's own.
 x_session() {
+    local size=${1:-1024x768}
+    shift $(($# > 0))
+    if [ -z "${TORVIX_XVFB_RUN:-}" ]; then
+        require_tools xvfb-run xauth Xvfb
+        exec env TORVIX_XVFB_RUN=1 xvfb-run --auto-servernum \
+            --server-args="-screen 0 ${size}x24 -dpi 96 -noreset ${xvfb_options[*]-}" bash "$0" "$@"
+    fi
     work=$(mktemp -d)
-    xvfb_pid=''
     game_pid=''
     wm_pid=''
     weston_pid=''
     trap x_session_end EXIT
     trap 'exit 1' INT TERM
-    start_xvfb "$work" "${1:-}" || fail "no X server"
+    export QT_QPA_PLATFORM=xcb
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     # For a sanitizer build: the X11 platform's own libraries leak a little.
     # Debian builds Qt without frame pointers, so only the slow unwinder
     # follows a leak's stack through Qt to the caller a suppression names.
-    export LSAN_OPTIONS="suppressions=$xvfb_lib_dir/../tests/e2e/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$xvfb_lib_dir/e2e/lsan.supp:fast_unwind_on_malloc=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 x_session_end() {
     [ -n "$game_pid" ] && stop_process "$game_pid"
     [ -n "$weston_pid" ] && stop_process "$weston_pid"
     [ -n "$wm_pid" ] && stop_process "$wm_pid"
-    [ -n "$xvfb_pid" ] && stop_process "$xvfb_pid"
     rm -rf "$work"
 }
 
@@ -95,7 +92,7 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 # Starts weston and points Qt at it: "x11" as a window filling the X
 # server's screen, so that xdotool clicks and keys reach the Wayland clients
 # inside it, or "headless" with no screen at all. Pixman draws without a GPU
-# (Debian 12's weston 10 names it --use-pixman, later ones --renderer); no
+# (weston 10 names it --use-pixman, later ones --renderer); no
 # panel, so the desktop is all screen.
 start_weston() {
     local backend=$1 size=1024x768 options=()
@@ -126,10 +123,21 @@ start_game() {
     wait_for 20 shown '^Torvix$' || fail "the Torvix window did not appear"
 }
 
+# Reports the step a test begins, with the time it begins.
+step() { echo "-- $(date +%T.%N | cut -c1-12) $*"; }
+
+# A failure that lets the run go on to its other checks: counted in
+# failures; the run then ends with passed_all.
+fault() {
+    echo "FAIL: $*" >&2
+    failures=$((${failures:-0} + 1))
+}
+passed_all() { [ "${failures:-0}" -eq 0 ] || exit 1; }
+
 # Ends the run as failed, with what the game said.
 fail() {
     echo "FAIL: $*" >&2
-    [ -s "$work/game.log" ] && sed 's/^/game: /' "$work/game.log" >&2
+    if [ -n "${work:-}" ] && [ -s "$work/game.log" ]; then sed 's/^/game: /' "$work/game.log" >&2; fi
     exit 1
 }
 
@@ -151,51 +159,42 @@ frame_geometry() {
 }
 
 # The board, read from the screen. The client area's top-left corner is at
-# $cx, $cy; the blocks step by 24 pixels from 40.
+# $cx, $cy; the blocks step by 24 pixels from 40. The game's rules come from
+# torvix_board, the tool built from its core, whose path is $board_tool.
 
 # The 64 block centres as colour codes 0..3 (red, blue, green, yellow), or
 # the colour itself when it is none of the four.
 board() {
-    import -window root "$work/shot.png"
-    convert "$work/shot.png" -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
-    od -An -v -tu1 -w3 "$work/client.rgb" | awk '
-        BEGIN { for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n }
+    [ -n "${board_colours:-}" ] || board_colours=$("$board_tool" colours | xargs)
+    import -window root -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
+    od -An -v -tu1 -w3 "$work/client.rgb" | awk -v colours="$board_colours" '
+        BEGIN {
+            for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n
+            split(colours, colour, " ")
+            for (k = 1; k <= 4; k++) codes[colour[k]] = k - 1
+        }
         (NR in want) {
             c = $1 "," $2 "," $3
-            code[want[NR]] = c == "255,0,0" ? 0 : c == "0,0,255" ? 1 : c == "0,255,0" ? 2 : c == "255,255,0" ? 3 : c
+            code[want[NR]] = c in codes ? codes[c] : c
         }
         END { for (n = 0; n < 64; n++) printf "%s%s", code[n], n < 63 ? " " : "\n" }'
 }
 board_is() { [ "$(board)" = "$1" ]; }
 
 # The solved board's codes.
-solved_board() {
-    local n
-    for n in $(seq 0 63); do echo $(((n / 8 < 4 ? 0 : 2) + (n % 8 < 4 ? 0 : 1))); done | xargs
-}
+solved_board() { "$board_tool" solved; }
 
 # The board after one spin: spun BANK LINE CELL... with BANK one of U D L R
-# and the 64 cells row by row; prints the 64 cells after the spin. Left and
-# up take from the next cell, right and down from the one before, wrapping
-# round at the ends, as in the C++ tests' tests/Spin.h.
+# and the 64 cells row by row; prints the 64 cells after the spin.
 spun() {
-    local bank=$1 line=$2 k next
+    local bank=$1 line=$2
     shift 2
-    local -a b=("$@") o=("$@")
-    for k in $(seq 0 7); do
-        next=$(((k + 1) % 8))
-        case $bank in
-        L) o[line * 8 + k]=${b[line * 8 + next]} ;;
-        R) o[line * 8 + next]=${b[line * 8 + k]} ;;
-        U) o[k * 8 + line]=${b[next * 8 + line]} ;;
-        D) o[next * 8 + line]=${b[k * 8 + line]} ;;
-        esac
-    done
-    echo "${o[*]}"
+    "$board_tool" spin "$bank" "$line" <<<"$*"
 }
 
 # Clicks SHUFFLE and waits for a scrambled board of 16 blocks of each
 # colour; sets now to it. $solved is the solved board.
+# shellcheck disable=SC2154 # solved is the calling script's
 scrambled_by_shuffle() {
     local code count
     shuffle
@@ -207,40 +206,60 @@ scrambled_by_shuffle() {
     done
 }
 
-# Screen position of a move button's centre, as "x y".
-button() {
+# Screen position of a move button's centre, in bx and by: no subshell, as a
+# game's few hundred clicks are worked out one by one.
+button_at() {
     local i=$2
     case $1 in
-    U) echo $((cx + 52 + 24 * i)) $((cy + 20)) ;;
-    D) echo $((cx + 52 + 24 * i)) $((cy + 252)) ;;
-    L) echo $((cx + 20)) $((cy + 52 + 24 * i)) ;;
-    R) echo $((cx + 252)) $((cy + 52 + 24 * i)) ;;
+    U) bx=$((cx + 52 + 24 * i)) by=$((cy + 20)) ;;
+    D) bx=$((cx + 52 + 24 * i)) by=$((cy + 252)) ;;
+    L) bx=$((cx + 20)) by=$((cy + 52 + 24 * i)) ;;
+    R) bx=$((cx + 252)) by=$((cy + 52 + 24 * i)) ;;
     esac
 }
+# The same, as "x y".
+button() {
+    button_at "$1" "$2"
+    echo "$bx $by"
+}
+# The xdotool commands that click the given clicks, one "BANK LINE" a line
+# on standard input, into the array clicks.
+clicks_of() {
+    clicks=()
+    local bank line
+    while read -r bank line; do
+        [ -n "$bank" ] || continue
+        button_at "$bank" "$line"
+        clicks+=(mousemove "$bx" "$by" click --delay 0 1)
+    done
+}
 click() { xdotool mousemove "$1" "$2" click 1; }
-shuffle() { click $((cx + 136)) $((cy + 312)); }
 
-# best.dat's bytes in hexadecimal.
-best_dat() { od -An -tx1 "$work/play/best.dat" | xargs; }
-
-# The game's windows, driven as a player drives them: its menus, several
-# copies of it by their processes, and their wins. The end-to-end tests set
-# wid, the main window, and solver, the program or function that finds the
-# clicks that win a board.
-
-# A menu command by its access keys: Alt and the menu's letter, then the
-# item's letter once the drop-down is up.
-menu() {
+# Opens a menu of the main window, $wid, by its access key: Alt and the
+# menu's letter; returns once the drop-down is up.
+# shellcheck disable=SC2154 # wid is the calling script's
+open_menu() {
     wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
     windows=$(torvix_windows)
     xdotool key "alt+$1"
     wait_for 10 popup_open || fail "Alt+$1 opened no menu"
+}
+# A menu command by its access keys: the menu's, then the item's letter.
+menu() {
+    open_menu "$1"
     xdotool key "$2"
     wait_for 10 not popup_open || fail "the menu stayed open after $2"
 }
 # A drop-down is one more window of the game's than were up before it.
 torvix_windows() { xdotool search --onlyvisible --class torvix | wc -l; }
 popup_open() { [ "$(torvix_windows)" -gt "$windows" ]; }
+shuffle() { click $((cx + 136)) $((cy + 312)); }
+
+# best.dat's bytes in hexadecimal.
+best_dat() { od -An -tx1 "$work/play/best.dat" | xargs; }
+
+# Several copies of the game, told apart by their processes, and their
+# wins: for the end-to-end tests on Linux and under Wine.
 
 # A window of the game with the given pid, by its title; empty if none.
 window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" | head -n1; }
@@ -252,6 +271,7 @@ use_game() {
     [ -n "$wid" ] || fail "no window for game $1"
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     cx=$X
+    # shellcheck disable=SC2034 # read by board and button
     cy=$((Y + HEIGHT - 345))
 }
 
@@ -261,7 +281,7 @@ shuffle_game() {
     use_game "$1"
     shuffle
     wait_for 10 not board_is "$solved" || fail "SHUFFLE did not start game $1"
-    "$solver" <<<"$(board)" >"$work/clicks-$1" || fail "no solution found for game $1"
+    "$board_tool" solve <<<"$(board)" >"$work/clicks-$1" || fail "no solution found for game $1"
 }
 
 # Makes the solver's clicks in the game with the given pid: all but the
@@ -274,10 +294,7 @@ click_game() {
     last) moves=$(tail -n 1 "$work/clicks-$1") ;;
     all) moves=$(cat "$work/clicks-$1") ;;
     esac
-    clicks=()
-    while read -r bank line; do
-        [ -n "$bank" ] && clicks+=(mousemove $(button "$bank" "$line") click --delay 0 1)
-    done <<<"$moves"
+    clicks_of <<<"$moves"
     [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
 }
 
