@@ -1,13 +1,16 @@
-// What the widget tests share: a scratch working directory for best.dat, a
-// scripted random source, the main window opened afresh for each test, its
-// blocks and move buttons, and a way to act inside a modal dialog's loop.
+// What the widget tests share: the game's title-bar filter, a scratch
+// working directory for best.dat, a scripted random source, the main window
+// opened afresh for each test, its blocks and move buttons, and a way to act
+// inside a modal dialog's loop.
 #pragma once
 
 #include "GameFixture.h"
+#include "TitleBar.h"
 #include "frmTorvix.h"
 #include "modMove.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -23,6 +26,15 @@
 #include <functional>
 #include <memory>
 #include <random>
+
+// Every window a widget test shows passes through the game's title-bar
+// filter, installed as the application starts, as in the game; on the
+// offscreen platform it draws no bar unless a test asks for one.
+inline void DrawTitleBarsAsTheGameDoes()
+{
+    DrawOwnTitleBars(OwnTitleBarsNeeded());
+}
+Q_COREAPP_STARTUP_FUNCTION(DrawTitleBarsAsTheGameDoes)
 
 // The face the game's labels are drawn in on this machine: "Comic Sans MS"
 // where it is installed, Comic Neue where it is not, and the desktop's plain
