@@ -51,8 +51,8 @@ offers_frames() { grep -q 'global([0-9]*, "zxdg_decoration_manager_v1",' "$wire"
 
 # The compositor frames the window titled $1: the client asked for a
 # decoration of its toplevel, never for one it draws itself, and the
-# compositor answered that it draws it (mode 2, server side). Qt 6.4 leaves
-# the mode to the compositor, later versions ask for server side.
+# compositor answered that it draws it (mode 2, server side). Qt leaves the
+# mode to the compositor (unset_mode), which sway answers with its own.
 framed_by_compositor() {
     local title=$1 surface decoration
     surface=$(toplevel "$title")
