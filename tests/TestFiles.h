@@ -1,5 +1,5 @@
 // What the tests need of files: a file's bytes, writing one, what a folder
-// holds, and a scratch folder of the game's own.
+// holds, a scratch folder of the game's own, and a disk that fills up.
 #pragma once
 
 #include <QDir>
@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 // A file's bytes, or "<missing>" when it cannot be read.
 inline QByteArray FileBytes(const QString &name = QStringLiteral("best.dat"))
@@ -53,4 +56,27 @@ public:
 
 private:
     QTemporaryDir dir;
+};
+
+// While it lives, no file of this process may grow past `bytes`: a full disk
+// that binds even root. A write past it fails with EFBIG rather than the
+// signal ending the test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit tight = old;
+        tight.rlim_cur = bytes;
+        set = ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool set = false;
+
+private:
+    rlimit old{};
 };

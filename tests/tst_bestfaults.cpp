@@ -12,9 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,16 +107,13 @@ class TestBestFaults : public QObject {
         window->Click(Bank::Left, 0);
         QVERIFY(!modMove::Solved);
 
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
         if (fullDisk) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit tiny = old;
-            tiny.rlim_cur = 2;
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+            const FileSizeLimit full(2);
+            QVERIFY(full.set);
+            window->Click(Bank::Right, 1);
+        } else {
+            window->Click(Bank::Right, 1);
         }
-        window->Click(Bank::Right, 1);
-        ::setrlimit(RLIMIT_FSIZE, &old);
         QVERIFY(modMove::Solved);
         QVERIFY(window->Visible(Ctl::btnShuffle));
     }

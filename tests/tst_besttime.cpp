@@ -7,9 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
-
 class TestBestTime : public QObject {
     Q_OBJECT
     QTemporaryDir scratch;
@@ -105,14 +102,12 @@ private slots:
         QCOMPARE(BestTime::Save(321).error, 0);
         const QByteArray before = FileBytes();
 
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit tiny = old;
-        tiny.rlim_cur = 2;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-        const int error = BestTime::Save(12345).error;
-        setrlimit(RLIMIT_FSIZE, &old);
+        int error = 0;
+        {
+            const FileSizeLimit full(2);
+            QVERIFY(full.set);
+            error = BestTime::Save(12345).error;
+        }
 
         QCOMPARE(error, EFBIG);
         QCOMPARE(FileBytes(), before);
