@@ -40,14 +40,18 @@ int DirectoryError();
 int AccessDeniedError();
 int FileTooLargeError();
 
-// Limits the size of the files this process writes to the given bytes for
-// as long as it lives.
+// While it lives, no file of this process may grow past the given bytes: a
+// full disk that binds even root. A write past it fails with the system's
+// FileTooLargeError() rather than ending the test. set tells whether the
+// limit took.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(std::uint64_t bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool set = false;
 
 private:
     std::uint64_t old = 0;

@@ -78,7 +78,7 @@ FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
     ::getrlimit(RLIMIT_FSIZE, &limit);
     old = limit.rlim_cur;
     limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
 
 FileSizeLimit::~FileSizeLimit()

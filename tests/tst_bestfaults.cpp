@@ -91,11 +91,13 @@ class TestBestFaults : public QObject {
         window->Click(Bank::Left, 0);
         QVERIFY(!modMove::Solved);
 
-        std::optional<TestSystem::FileSizeLimit> tiny;
-        if (fullDisk)
-            tiny.emplace(2);
-        window->Click(Bank::Right, 1);
-        tiny.reset();
+        if (fullDisk) {
+            const TestSystem::FileSizeLimit full(2);
+            QVERIFY(full.set);
+            window->Click(Bank::Right, 1);
+        } else {
+            window->Click(Bank::Right, 1);
+        }
         QVERIFY(modMove::Solved);
         QVERIFY(window->Visible(Ctl::btnShuffle));
     }

@@ -107,7 +107,8 @@ private slots:
 
         int error = 0;
         {
-            const TestSystem::FileSizeLimit tiny(2);
+            const TestSystem::FileSizeLimit full(2);
+            QVERIFY(full.set);
             error = BestTime::Save(12345).error;
         }
 

@@ -2,9 +2,9 @@
 # Sourced by the shell tests and by the scripts that run the game in an X
 # server of their own (the screenshot, the benchmark, the package's check):
 # reporting steps and failures, an X server from xvfb-run, starting a window
-# manager or a Wayland compositor and the game, waiting on them, reading the
-# board and asking the game's rules of torvix_board, and stopping them all on
-# any exit.
+# manager or a Wayland compositor (weston or sway) and the game, waiting on
+# them, reading the board and asking the game's rules of torvix_board, and
+# stopping them all on any exit.
 
 xvfb_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
@@ -61,7 +61,7 @@ x_session() {
     work=$(mktemp -d)
     game_pid=''
     wm_pid=''
-    weston_pid=''
+    compositor_pid=''
     trap x_session_end EXIT
     trap 'exit 1' INT TERM
     export QT_QPA_PLATFORM=xcb
@@ -75,7 +75,7 @@ x_session() {
 
 x_session_end() {
     [ -n "$game_pid" ] && stop_process "$game_pid"
-    [ -n "$weston_pid" ] && stop_process "$weston_pid"
+    [ -n "$compositor_pid" ] && stop_process "$compositor_pid"
     [ -n "$wm_pid" ] && stop_process "$wm_pid"
     rm -rf "$work"
 }
@@ -104,9 +104,41 @@ start_weston() {
     printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nlocking=false\n' >"$work/weston.ini"
     weston --backend="$backend-backend.so" "${options[@]}" --width="${size%x*}" --height="${size#*x}" \
         --config="$work/weston.ini" --socket=torvix-wayland >"$work/weston.log" 2>&1 &
-    weston_pid=$!
+    compositor_pid=$!
     wait_for 20 test -S "$XDG_RUNTIME_DIR/torvix-wayland" || fail "weston did not start: $(cat "$work/weston.log")"
     export WAYLAND_DISPLAY=torvix-wayland QT_QPA_PLATFORM=wayland
+}
+
+# Starts sway and points Qt at it: wlroots' X11 backend shows it as a window
+# filling the X server's screen, drawn by pixman without a GPU, so that
+# xdotool's clicks and keys reach the Wayland clients inside it. Sway will
+# not run as root, so there it runs as nobody, with the runtime folder handed
+# over and a copy of the X server's key that nobody may read. No focus
+# following the mouse: the keyboard goes where a click or a new window takes
+# it, as on weston.
+start_sway() {
+    local as=() key=${XAUTHORITY:-}
+    printf 'xwayland disable\nfocus_follows_mouse no\n' >"$work/sway.conf"
+    if [ "$(id -u)" -eq 0 ]; then
+        as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+        key=$work/sway.xauth
+        xauth extract "$key" "$DISPLAY"
+        chmod 711 "$work"
+        chown nobody "$key" "$XDG_RUNTIME_DIR"
+    fi
+    XAUTHORITY=$key WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        "${as[@]}" sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
+    compositor_pid=$!
+    # Sway names its socket itself, wayland-1 or the next free one.
+    wait_for 20 sway_socket || fail "sway did not start: $(cat "$work/sway.log")"
+    export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+}
+sway_socket() {
+    local path
+    for path in "$XDG_RUNTIME_DIR"/wayland-*; do
+        [ -S "$path" ] && socket=${path##*/} && return 0
+    done
+    return 1
 }
 
 # Starts a command (the game and its arguments) in a fresh directory of its

@@ -4,20 +4,15 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QToolButton>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -149,118 +144,9 @@ void CentreOnScreen(QWidget *window)
     window->installEventFilter(new FrameCentring(window));
 }
 
-namespace {
-
-// A bar across the top of its window, kept as wide as the window and showing
-// its current title.
-class TitleBar : public QWidget {
-public:
-    explicit TitleBar(QWidget *window) : QWidget(window), window(window)
-    {
-        setObjectName(QStringLiteral("titleBar"));
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::Highlight);
-        setForegroundRole(QPalette::HighlightedText);
-
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(4, 2, 2, 2);
-        layout->setSpacing(4);
-        auto *icon = new QLabel(this);
-        icon->setObjectName(QStringLiteral("imgTitle"));
-        icon->setPixmap(window->windowIcon().pixmap(16));
-        layout->addWidget(icon);
-        title = new QLabel(window->windowTitle(), this);
-        title->setObjectName(QStringLiteral("lblTitle"));
-        title->setForegroundRole(QPalette::HighlightedText);
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        layout->addWidget(title, 1);
-        if (window->windowFlags() & Qt::WindowMinimizeButtonHint)
-            layout->addWidget(Button("btnMinimise", "Minimise", QStyle::SP_TitleBarMinButton,
-                                     [window] { window->showMinimized(); }));
-        layout->addWidget(
-            Button("btnClose", "Close", QStyle::SP_TitleBarCloseButton, [window] { window->close(); }));
-
-        resize(window->width(), sizeHint().height());
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == window && event->type() == QEvent::Resize)
-            resize(window->width(), height());
-        else if (watched == window && event->type() == QEvent::WindowTitleChange)
-            title->setText(window->windowTitle());
-        return false;
-    }
-
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && window->windowHandle())
-            window->windowHandle()->startSystemMove();
-    }
-
-    // The window is of fixed size, so a double click has nothing to do.
-    void mouseDoubleClickEvent(QMouseEvent *event) override { event->accept(); }
-
-private:
-    template <typename Does>
-    QToolButton *Button(const char *name, const char *accessibleName, QStyle::StandardPixmap pixmap,
-                        Does does)
-    {
-        auto *button = new QToolButton(this);
-        button->setObjectName(QLatin1String(name));
-        button->setAccessibleName(QLatin1String(accessibleName));
-        button->setToolTip(QLatin1String(accessibleName));
-        button->setIcon(style()->standardIcon(pixmap, nullptr, this));
-        // Raised, in the buttons' own colour, so their pictures stand out from the bar.
-        button->setAutoRaise(false);
-        // The keyboard stays with the game's own controls and a dialog's OK.
-        button->setFocusPolicy(Qt::NoFocus);
-        connect(button, &QToolButton::clicked, this, does);
-        return button;
-    }
-
-    QWidget *window;
-    QLabel *title;
-};
-
-} // namespace
-
-QWidget *AddOwnTitleBar(QWidget *window)
-{
-    const QList<QWidget *> contents = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    auto *bar = new TitleBar(window);
-    // The buttons' hints would make Qt drop the frameless hint again, and the
-    // bar has read them already.
-    window->setWindowFlags(window->windowType() | Qt::FramelessWindowHint);
-    const int height = bar->height();
-    if (window->layout()) {
-        // The layout places the menu bar too, below the window's own margin.
-        window->setContentsMargins(0, height, 0, 0);
-    } else {
-        for (QWidget *child : contents)
-            child->move(child->x(), child->y() + height);
-        window->setFixedSize(window->minimumSize() + QSize(0, height));
-    }
-    window->adjustSize();
-    return bar;
-}
-
-void TitleBarForPlatform(QWidget *window)
-{
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        AddOwnTitleBar(window);
-}
-
 QMessageBox *WarningBox(QWidget *parent, const QString &text)
 {
-    auto *box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Torvix"), text, QMessageBox::Ok, parent);
-    TitleBarForPlatform(box);
-    return box;
+    return new QMessageBox(QMessageBox::Warning, QStringLiteral("Torvix"), text, QMessageBox::Ok, parent);
 }
 
 QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points)

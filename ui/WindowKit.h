@@ -1,6 +1,5 @@
 // What every Torvix window is built from: twips, the label font, the
-// pictures, centring on the screen, the game's own title bar and the fixed
-// dialog.
+// pictures, centring on the screen, the warning box and the fixed dialog.
 #pragma once
 
 #include <QDialog>
@@ -43,20 +42,6 @@ QPixmap SharpPicture(Pic pic, int size, qreal ratio);
 // frame, title bar included, as soon as the window manager reports it.
 void CentreOnScreen(QWidget *window);
 
-// Gives a window a title bar of the game's own and makes it frameless: its
-// icon, its whole title, a minimise button if the window's flags ask for one,
-// and a close button; dragging the bar moves the window. The bar sits above
-// everything the window already holds, which keeps its geometry: a window
-// with a layout reserves the bar's height as its top margin, any other window
-// moves its children down and grows its fixed size by that height. Returns
-// the bar.
-QWidget *AddOwnTitleBar(QWidget *window);
-
-// Under Wayland Qt draws the title bar itself, and that bar offers maximise
-// on windows of fixed size and cuts the dialogs' titles short, so there the
-// window gets the game's own. Call it once the window holds its controls.
-void TitleBarForPlatform(QWidget *window);
-
 // Qt's Windows Vista style pulses the default button of the active window, a
 // glow that fades in and out for as long as the window is up, and so repaints
 // it about thirty times a second while the player does nothing. The focused
@@ -66,8 +51,7 @@ void TitleBarForPlatform(QWidget *window);
 // left as they are. Call it once the QApplication is made.
 void SteadyDefaultButtons();
 
-// A warning with the game's name for its title and one OK, with the same
-// title bar as the game's own windows.
+// A warning with the game's name for its title and one OK.
 QMessageBox *WarningBox(QWidget *parent, const QString &text);
 
 // A centred bold label in "Comic Sans MS".

@@ -43,7 +43,6 @@ frmAbout::frmAbout(QWidget *parent)
                         QPoint(Px(600), Px(1080)), 9.75, QSize(Px(2235), Px(855)));
     cmdOK = OKButton(this, "cmdOK", TwipRect(1200, 2160, 855, 375));
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    TitleBarForPlatform(this);
 }
 
 void frmAbout::cmdOK_Click()

@@ -12,7 +12,6 @@ frmBest::frmBest(QWidget *parent)
     lblShow = CentredLabel(this, "lblShow", QString(), TwipRect(480, 720, 2655, 375), 12);
     btnOKBest = OKButton(this, "btnOKBest", TwipRect(1440, 1320, 735, 375));
     connect(btnOKBest, &QPushButton::clicked, this, &frmBest::btnOKBest_Click);
-    TitleBarForPlatform(this);
 }
 
 void frmBest::btnOKBest_Click()

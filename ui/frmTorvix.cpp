@@ -103,7 +103,6 @@ frmTorvix::frmTorvix(QWidget *parent)
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    TitleBarForPlatform(this);
     Form_Load();
     CentreOnScreen(this);
 }

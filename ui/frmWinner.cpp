@@ -14,7 +14,6 @@ frmWinner::frmWinner(QWidget *parent)
     lblBestTime = CentredLabel(this, "lblBestTime", QString(), TwipRect(360, 1320, 3975, 375), 9.75);
     btnOKWin = OKButton(this, "btnOKWin", TwipRect(2040, 1920, 615, 375));
     connect(btnOKWin, &QPushButton::clicked, this, &frmWinner::btnOKWin_Click);
-    TitleBarForPlatform(this);
 }
 
 void frmWinner::btnOKWin_Click()

@@ -1,6 +1,7 @@
 // Starts Torvix: the main window loads the best time, then shows in Idle.
 #include "DisplayCheck.h"
 #include "HeldKeys.h"
+#include "TitleBar.h"
 #include "WindowKit.h"
 #include "frmTorvix.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("io.github.torvix.torvix"));
     IgnoreHeldKeys();
     SteadyDefaultButtons();
+    DrawOwnTitleBars(OwnTitleBarsNeeded());
     frmTorvix window;
     // The arrow is the program's icon too.
     app.setWindowIcon(window.windowIcon());

@@ -1,10 +1,12 @@
-// What the widget tests share: a scratch working directory for best.dat, a
-// scripted random source, the main window opened afresh for each test, its
-// blocks and move buttons, and a way to act inside a modal dialog's loop.
+// What the widget tests share: the game's title-bar filter, a scratch
+// working directory for best.dat, a scripted random source, the main window
+// opened afresh for each test, its blocks and move buttons, and a way to act
+// inside a modal dialog's loop.
 #pragma once
 
 #include "GameFixture.h"
 #include "TestFiles.h"
+#include "TitleBar.h"
 #include "frmAbout.h"
 #include "frmBest.h"
 #include "frmTorvix.h"
@@ -12,6 +14,7 @@
 #include "modMove.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -26,6 +29,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+
+// Every window a widget test shows passes through the game's title-bar
+// filter, installed as the application starts, as in the game; on the
+// offscreen platform it draws no bar unless a test asks for one.
+inline void DrawTitleBarsAsTheGameDoes()
+{
+    DrawOwnTitleBars(OwnTitleBarsNeeded());
+}
+Q_COREAPP_STARTUP_FUNCTION(DrawTitleBarsAsTheGameDoes)
 
 // The face the game's labels are drawn in on this machine: "Comic Sans MS"
 // where it is installed, Comic Neue where it is not, and the desktop's plain

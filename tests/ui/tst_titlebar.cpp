@@ -1,6 +1,8 @@
-// The title bar the game draws for itself under Wayland, built here on any
-// platform by asking for it directly: whole titles, no maximise, working
-// buttons, and every window's contents exactly where they were.
+// The title bar the game draws for itself under Wayland where the compositor
+// frames no windows, drawn here on any platform by asking for it: whole
+// titles, no maximise, working buttons, every window's contents exactly
+// where they were, and the bar of the window with the keyboard told apart.
+#include "TitleBar.h"
 #include "WidgetTest.h"
 #include "WindowKit.h"
 #include "frmAbout.h"
@@ -57,6 +59,23 @@ struct CloseEvents : QObject {
     }
 };
 
+QWidget *Bar(const QWidget *window)
+{
+    return window->findChild<QWidget *>(QStringLiteral("titleBar"), Qt::FindDirectChildrenOnly);
+}
+
+QAbstractButton *BarButton(const QWidget *window, const char *name)
+{
+    QWidget *bar = Bar(window);
+    return bar ? bar->findChild<QAbstractButton *>(QLatin1String(name)) : nullptr;
+}
+
+// The colour the bar is painted in now, read in its top margin.
+QColor BarColour(QWidget *bar)
+{
+    return bar->grab().toImage().pixelColor(bar->width() / 2, 0);
+}
+
 QStringList ButtonNames(const QWidget *bar)
 {
     QStringList names;
@@ -71,6 +90,10 @@ class TestTitleBar : public QObject {
     Q_OBJECT
 
 private slots:
+    // The filter draws bars from each test on; the fixture's setting, none
+    // on this platform, is put back after it.
+    void init() { DrawOwnTitleBars(true); }
+    void cleanup() { DrawTitleBarsAsTheGameDoes(); }
     void bar_data();
     void bar();
     void dialogCloses_data();
@@ -78,6 +101,7 @@ private slots:
     void mainWindowCloseEndsTheGame();
     void minimise();
     void warningBox();
+    void activeWindowStandsOut();
 };
 
 void TestTitleBar::bar_data()
@@ -100,21 +124,31 @@ void TestTitleBar::bar()
     QFETCH(QString, name);
     QFETCH(QString, title);
     QFETCH(QStringList, buttons);
-    LoneWindow built(name);
-    QWidget *window = built.window.get();
 
     // The offscreen platform, like X11, keeps the frame Qt asks for.
-    TitleBarForPlatform(window);
-    QVERIFY(!window->findChild<QWidget *>(QStringLiteral("titleBar")));
-    QVERIFY(!(window->windowFlags() & Qt::FramelessWindowHint));
+    DrawTitleBarsAsTheGameDoes();
+    {
+        LoneWindow framed(name);
+        framed.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(framed.window.get()));
+        QVERIFY(!Bar(framed.window.get()));
+        QVERIFY(!(framed.window->windowFlags() & Qt::FramelessWindowHint));
+    }
 
+    DrawOwnTitleBars(true);
+    LoneWindow built(name);
+    QWidget *window = built.window.get();
     const QSize size = window->size();
     const std::map<QString, QRect> before = Contents(window);
-    QWidget *bar = AddOwnTitleBar(window);
+    QVERIFY(!Bar(window));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    QWidget *bar = Bar(window);
+    QVERIFY(bar);
+    QVERIFY(bar->isVisible());
 
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(window->windowHandle()->flags() & Qt::FramelessWindowHint);
     const int height = bar->height();
     QVERIFY(height >= 16);
     QCOMPARE(bar->geometry(), QRect(0, 0, size.width(), height));
@@ -145,6 +179,13 @@ void TestTitleBar::bar()
     QTest::mouseDClick(bar, Qt::LeftButton, {}, label->geometry().center());
     QCOMPARE(window->windowState(), Qt::WindowNoState);
     QCOMPARE(window->size(), size + QSize(0, height));
+
+    // Shown again, it keeps its one bar.
+    window->hide();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->findChildren<QWidget *>(QStringLiteral("titleBar")).size(), 1);
+    QCOMPARE(window->size(), size + QSize(0, height));
 }
 
 void TestTitleBar::dialogCloses_data()
@@ -160,11 +201,11 @@ void TestTitleBar::dialogCloses()
     QFETCH(QString, name);
     LoneWindow built(name);
     auto *dialog = static_cast<QDialog *>(built.window.get());
-    QAbstractButton *close = AddOwnTitleBar(dialog)->findChild<QAbstractButton *>(QStringLiteral("btnClose"));
-    QVERIFY(close);
     bool shown = false;
     WhenModal([&](QDialog *modal) {
         shown = modal == dialog;
+        QAbstractButton *close = BarButton(dialog, "btnClose");
+        QVERIFY(close);
         close->click();
     });
     // Closed as by the frame's own close button: the loop ends, the dialog
@@ -178,10 +219,10 @@ void TestTitleBar::mainWindowCloseEndsTheGame()
 {
     LoneWindow built(QStringLiteral("frmTorvix"));
     QWidget *window = built.window.get();
-    QAbstractButton *close = AddOwnTitleBar(window)->findChild<QAbstractButton *>(QStringLiteral("btnClose"));
-    QVERIFY(close);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    QAbstractButton *close = BarButton(window, "btnClose");
+    QVERIFY(close);
     CloseEvents closes(window);
     close->click();
     // The window hides only when its close event is accepted, and as the
@@ -196,11 +237,10 @@ void TestTitleBar::minimise()
 {
     LoneWindow built(QStringLiteral("frmTorvix"));
     QWidget *window = built.window.get();
-    QAbstractButton *minimise =
-        AddOwnTitleBar(window)->findChild<QAbstractButton *>(QStringLiteral("btnMinimise"));
-    QVERIFY(minimise);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    QAbstractButton *minimise = BarButton(window, "btnMinimise");
+    QVERIFY(minimise);
     minimise->click();
     QVERIFY(window->isMinimized());
 }
@@ -212,14 +252,14 @@ void TestTitleBar::warningBox()
     const QString text =
         QStringLiteral("Torvix could not save the best time to best.dat: Permission denied.");
     const std::unique_ptr<QMessageBox> box(WarningBox(nullptr, text));
-    QVERIFY(!box->findChild<QWidget *>(QStringLiteral("titleBar")));
-    QWidget *bar = AddOwnTitleBar(box.get());
-    auto *title = bar->findChild<QLabel *>(QStringLiteral("lblTitle"));
-    QVERIFY(title);
-    QCOMPARE(title->text(), QStringLiteral("Torvix"));
-    QCOMPARE(ButtonNames(bar), QStringList{"Close"});
     WhenModal([&](QDialog *modal) {
         QCOMPARE(modal, box.get());
+        QWidget *bar = Bar(box.get());
+        QVERIFY(bar);
+        auto *title = bar->findChild<QLabel *>(QStringLiteral("lblTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), QStringLiteral("Torvix"));
+        QCOMPARE(ButtonNames(bar), QStringList{"Close"});
         QCOMPARE(bar->geometry(), QRect(0, 0, box->width(), bar->height()));
         QLabel *message = nullptr;
         for (QLabel *label : box->findChildren<QLabel *>())
@@ -235,6 +275,37 @@ void TestTitleBar::warningBox()
         ok->click();
     });
     QCOMPARE(box->exec(), int(QMessageBox::Ok));
+}
+
+// Only the bar of the window with the keyboard is in the highlight's colour;
+// the other is greyed, and takes the colour back with the keyboard.
+void TestTitleBar::activeWindowStandsOut()
+{
+    const QColor active = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+    LoneWindow main(QStringLiteral("frmTorvix"));
+    main.window->show();
+    QTRY_VERIFY(main.window->isActiveWindow());
+    QWidget *mainBar = Bar(main.window.get());
+    QVERIFY(mainBar);
+    QCOMPARE(BarColour(mainBar), active);
+
+    frmAbout about(main.window.get());
+    about.show();
+    // A dialog's window counts as active while its parent is: it is the
+    // application's active window that has the keyboard.
+    QTRY_VERIFY(about.isActiveWindow());
+    QCOMPARE(BarColour(Bar(&about)), active);
+    const QColor greyed = BarColour(mainBar);
+    QVERIFY2(greyed != active, qPrintable(greyed.name()));
+    // Greyed, as desktops draw an inactive window's title bar.
+    QCOMPARE(greyed.hslSaturation(), 0);
+
+    // The desktop gives the keyboard back; the offscreen platform leaves
+    // that to the test.
+    about.close();
+    main.window->activateWindow();
+    QTRY_VERIFY(main.window->isActiveWindow());
+    QCOMPARE(BarColour(mainBar), active);
 }
 
 QTEST_MAIN(TestTitleBar)
