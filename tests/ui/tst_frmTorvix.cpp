@@ -1,5 +1,6 @@
 // The main window on screen: its controls in both states, the move buttons,
 // the menus, the timer under a modal dialog, and a game won by mouse clicks.
+#include "BestFile.h"
 #include "BestTime.h"
 #include "WidgetTest.h"
 #include "frmAbout.h"
@@ -16,10 +17,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -405,9 +402,10 @@ private slots:
     void lockHeldElsewhere()
     {
         open->scratch.SetBestDat(" 42 \r\n");
-        const int holder = ::open("best.dat", O_RDWR | O_CLOEXEC);
-        QVERIFY(holder >= 0);
-        QCOMPARE(::flock(holder, LOCK_EX), 0);
+        // The holder: a lock on its own opening of the file, as another
+        // program's.
+        BestFile holder("best.dat", true);
+        QCOMPARE(holder.LockWithin(true, 0, [](int) {}), BestFile::Lock::Taken);
 
         int paints = 0, ticks = 0;
         struct PaintCounter : QObject {
@@ -436,7 +434,6 @@ private slots:
                  qPrintable(QString::number(ms)));
         QVERIFY2(ticks >= 5 && paints >= 5,
                  qPrintable(QStringLiteral("%1 ticks, %2 paints").arg(ticks).arg(paints)));
-        ::close(holder);
     }
 
 private:
