@@ -14,9 +14,11 @@ bash scripts/install-deps.sh windows
 bash scripts/install-deps.sh bench
 qt=$(bash scripts/windows-qt.sh | tail -n1)
 
+# shellcheck source=../tests/xvfb-lib.sh
 . tests/xvfb-lib.sh
+# shellcheck source=../tests/wine-lib.sh
 . tests/wine-lib.sh
-x_session
+x_session "" "$@"
 trap 'wine_end; x_session_end' EXIT
 
 echo "Building the Windows game and its yardsticks in Release into build-win-bench/, and the X probe into build-bench/ ..."

@@ -41,7 +41,7 @@ options=(
     -DCMAKE_BUILD_TYPE=Release
     -DBUILD_SHARED_LIBS=ON
     -DQT_HOST_PATH=/usr
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake
+    "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake"
     -DQT_BUILD_EXAMPLES=OFF
     -DQT_BUILD_TESTS=OFF
     # The modules the game does not use.

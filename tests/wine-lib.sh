@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced, after xvfb-lib.sh, by the scripts that run the Windows build under
 # Wine: a fresh Wine prefix that needs no network and asks nothing, with the
 # fonts a Windows desktop has, Wine run as an ordinary user, and the paths
@@ -17,6 +18,14 @@ as_player() {
 wine() { as_player wine "$@"; }
 wineserver() { as_player wineserver "$@"; }
 
+# Makes folders that the player owns.
+player_dir() {
+    mkdir -p "$@"
+    if [ ${#as_player[@]} -gt 0 ]; then
+        chown "$(id -u nobody):$(id -g nobody)" "$@"
+    fi
+}
+
 # Makes a fresh 64-bit Wine prefix in the given directory and points Wine at
 # it; the X server must be up (x_session), as Wine draws its first windows
 # while it makes the prefix. A wine server stays up for it until wine_end.
@@ -35,11 +44,14 @@ wine_prefix() {
     # The player's home and the prefix, which Wine wants its user to own.
     chmod 755 "$work"
     rm -rf "$WINEPREFIX"
-    mkdir -p "$work/home" "$WINEPREFIX"
-    if [ ${#as_player[@]} -gt 0 ]; then
-        chown "$(id -u nobody):$(id -g nobody)" "$work/home" "$WINEPREFIX"
-    fi
+    player_dir "$work/home" "$WINEPREFIX"
     export HOME="$work/home"
+    # xvfb-run's key to the X server is root's alone: the player gets a copy.
+    if [ ${#as_player[@]} -gt 0 ] && [ -n "${XAUTHORITY:-}" ]; then
+        xauth -f "$XAUTHORITY" extract "$work/home/.Xauthority" "$DISPLAY"
+        chown "$(id -u nobody):$(id -g nobody)" "$work/home/.Xauthority"
+        export XAUTHORITY="$work/home/.Xauthority"
+    fi
     # A server kept up for the whole run saves each program its start-up and
     # shut-down.
     wineserver --persistent

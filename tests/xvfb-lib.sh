@@ -267,11 +267,16 @@ clicks_of() {
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
 
+# Gives the keyboard to the main window, $wid. Under Wine, which gives the
+# keys to the window it last saw clicked, the Windows test clicks instead.
+focus_main() {
+    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
+}
 # Opens a menu of the main window, $wid, by its access key: Alt and the
 # menu's letter; returns once the drop-down is up.
 # shellcheck disable=SC2154 # wid is the calling script's
 open_menu() {
-    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
+    focus_main
     windows=$(torvix_windows)
     xdotool key "alt+$1"
     wait_for 10 popup_open || fail "Alt+$1 opened no menu"
@@ -317,10 +322,13 @@ shuffle_game() {
 }
 
 # Makes the solver's clicks in the game with the given pid: all but the
-# last ("but-last"), the last ("last") or all of them ("all").
+# last ("but-last"), the last ("last") or all of them ("all"). All but the
+# last returns once the game shows the board they make, one spin from solved:
+# a game still working through a burst of clicks may hold the mouse, and
+# under Wine the next clicks, meant for another copy, would go to it.
 click_game() {
     use_game "$1"
-    local moves
+    local moves bank line
     case $2 in
     but-last) moves=$(head -n -1 "$work/clicks-$1") ;;
     last) moves=$(tail -n 1 "$work/clicks-$1") ;;
@@ -328,11 +336,17 @@ click_game() {
     esac
     clicks_of <<<"$moves"
     [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
+    if [ "$2" = but-last ]; then
+        read -r bank line < <(tail -n 1 "$work/clicks-$1")
+        # shellcheck disable=SC2086 # a board is 64 words
+        want=$(spun "$(tr UDLR DURL <<<"$bank")" "$line" $solved)
+        wait_for 20 board_is "$want" || fail "game $1 shows '$(board)', not '$want', one spin from solved"
+    fi
 }
 
 # Waits for the W I N N E R of the game with the given pid and closes it with Enter.
 close_winner() {
-    wait_for 20 shown_by "$1" '^W I N N E R$' || fail "game $1 showed no W I N N E R"
+    wait_for 20 shown_by "$1" '^W I N N E R$' || fail "game $1 showed no W I N N E R; board '$(board)'"
     wait_for 10 timeout 5 xdotool windowfocus --sync "$(window_of "$1" '^W I N N E R$')" ||
         fail "could not focus W I N N E R of game $1"
     xdotool key Return

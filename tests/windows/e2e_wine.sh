@@ -14,12 +14,14 @@ zip=$(realpath "$2")
 board_exe=$(realpath "$3")
 probe_exe=$(realpath "$4")
 here=$(dirname "$(realpath "$0")")
+# shellcheck source=../xvfb-lib.sh
 . "$here/../xvfb-lib.sh"
+# shellcheck source=../wine-lib.sh
 . "$here/../wine-lib.sh"
 require_tools Xvfb xdotool import convert od
 [ -f "$setup" ] && [ -f "$zip" ] || fail "build the installer and the zip first (the windows_packages target)"
 
-x_session
+x_session "" "$@"
 trap 'wine_end; x_session_end' EXIT
 started=$SECONDS
 wine_prefix "$work/prefix"
@@ -40,8 +42,6 @@ export WINEPATH="$install_dir"
 # of torvix_board; Wine's console ends its lines in CR LF.
 board_tool_wine() { wine "$board_exe" "$@" | tr -d '\r'; }
 board_tool=board_tool_wine
-solved=$(solved_board)
-board_colours=$("$board_tool" colours | xargs)
 
 # The files of the runnable folder, as the zip holds them.
 zip_files() { cmake -E tar tf "$zip" | grep -v '/$' | cut -d/ -f2- | sort; }
@@ -54,6 +54,9 @@ installed=$(unix_path "$install_dir")
 diff <(zip_files) <(folder_files "$installed" | grep -vx uninstall.exe) >"$work/files.diff" ||
     fail "the installed folder differs from the zip's: $(cat "$work/files.diff")"
 [ -f "$installed/uninstall.exe" ] || fail "no uninstall.exe"
+# From here the board tool has the runtime beside the game.
+solved=$(solved_board) || fail "torvix_board.exe did not run: status $?"
+board_colours=$("$board_tool" colours | xargs)
 
 step "Apps & features lists Torvix with its version, publisher, icon, size and uninstall commands"
 version=$(basename "$setup" | sed -n 's/^torvix-\(.*\)-setup\.exe$/\1/p')
@@ -80,6 +83,14 @@ play=$(unix_path "$player_folder")
 # The shared helpers read best.dat in $work/play.
 ln -s "$play" "$work/play"
 
+# Wine gives the keys to the window it last saw clicked, whatever X's focus
+# is: a click on the blank strip above the board's top buttons, and a moment
+# for the window to become the active one.
+focus_main() {
+    xdotool mousemove $((cx + 136)) $((cy + 2)) click 1
+    sleep 0.5
+}
+
 # Starts the game as the Start menu does, from the shortcut, and points the
 # shared helpers at its window; the game runs in a process of its own, which
 # sets game_pid. Keys may go nowhere until the new window has had a click.
@@ -87,11 +98,11 @@ start_from_shortcut() {
     local before
     before=$(xdotool search --onlyvisible --name '^Torvix$' | xargs || true)
     (cd "$work" && exec "${as_player[@]}" wine start /unix "$(unix_path "$shortcut")") >>"$work/game.log" 2>&1
-    new_window() { [ -n "$(xdotool search --onlyvisible --name '^Torvix$' | grep -vxF -e "${before:-none}")" ]; }
+    new_window() { xdotool search --onlyvisible --name '^Torvix$' | grep -qvxF -e "${before:-none}"; }
     wait_for 30 new_window || fail "no Torvix window came up from the shortcut"
     game_pid=$(xdotool getwindowpid "$(xdotool search --onlyvisible --name '^Torvix$' | grep -vxF -e "${before:-none}" | head -n1)")
     use_game "$game_pid"
-    xdotool mousemove $((cx + 136)) $((cy + 2)) click 1
+    focus_main
 }
 
 step "started from the shortcut: \"Torvix\", 272 px wide, the four quadrants in their colours at 96 dpi"
@@ -102,6 +113,7 @@ wait_for 10 board_is "$solved" || fail "the board at start is '$(board)'"
 
 step "SHUFFLE scrambles the board, and a spin gives the exact board"
 scrambled_by_shuffle
+# shellcheck disable=SC2086,SC2046 # a spin, and a button's place, are two words, a board 64
 for spin in "L 2" "D 0"; do
     want=$(spun $spin $now)
     click $(button $spin)
@@ -131,7 +143,7 @@ wait_for 30 shown_by "$other_pid" '^Torvix$' || fail "the second game's window d
 xdotool windowmove "$(window_of "$other_pid" '^Torvix$')" 0 0
 moved() { use_game "$other_pid" && [ "$cx" -lt 100 ]; }
 wait_for 10 moved || fail "the second game's window did not move"
-xdotool mousemove $((cx + 136)) $((cy + 2)) click 1
+focus_main
 for order in "better first" "worse first"; do
     step "two games win in one folder, the $order: best.dat keeps the lower time"
     two_games_win "$game_pid" "$other_pid" "$order"
@@ -144,13 +156,14 @@ shuffle_game "$other_pid"
 click_game "$other_pid" all
 close_winner "$other_pid"
 # The box has the game's title and one OK; it comes right after W I N N E R.
+# shellcheck disable=SC2317 # called by wait_for
 boxes() { xdotool search --all --onlyvisible --pid "$other_pid" --name '^Torvix$' | grep -vx "$wid"; }
 wait_for 10 boxes >/dev/null || fail "no box told of the failed save"
 grep -q "^torvix: could not save the best time to best.dat: Access" "$work/game2.log" ||
     fail "standard error does not give the reason: $(cat "$work/game2.log")"
 [ "$(best_dat)" = "$kept" ] || fail "the read-only best.dat changed to $(best_dat)"
 xdotool key Return
-wait_for 10 not boxes || fail "Enter did not close the box"
+wait_for 10 not boxes >/dev/null || fail "Enter did not close the box"
 wine attrib -r "$player_folder\\best.dat"
 
 step "Exit (Alt+G, X) ends both copies with status 0"
@@ -200,8 +213,12 @@ wine "$setup" /S || fail "installing again exited with status $?"
 diff <(zip_files) <(folder_files "$installed" | grep -vx uninstall.exe) >/dev/null || fail "installing again left a different folder"
 
 step "uninstalling quietly takes every file of the game, the shortcut and the entry, and keeps best.dat"
+# Run as Windows runs it: the quoted program, then its arguments.
 quiet=$(entry QuietUninstallString)
-wine cmd /c "$quiet" || fail "the quiet uninstall exited with status $?"
+quiet_program=${quiet#\"}
+quiet_program=${quiet_program%%\"*}
+# shellcheck disable=SC2086 # the arguments are words
+wine "$quiet_program" ${quiet##*\" } || fail "the quiet uninstall exited with status $?"
 wait_for 30 not test -e "$installed" || fail "the program's folder is still there: $(folder_files "$installed" | xargs)"
 [ ! -e "$(unix_path "$shortcut")" ] || fail "the shortcut is still there"
 [ -z "$(entry DisplayName)" ] || fail "Apps & features still lists Torvix"
@@ -210,7 +227,7 @@ wait_for 30 not test -e "$installed" || fail "the program's folder is still ther
 
 step "the zip, unpacked into a folder of the player's: the game keeps best.dat beside it"
 portable="$work/portable"
-as_player mkdir "$portable"
+player_dir "$portable"
 (cd "$portable" && as_player cmake -E tar xf "$zip")
 unpacked=$(echo "$portable"/torvix-*-win64)
 rm "$work/play"
@@ -220,7 +237,7 @@ ln -s "$unpacked" "$work/play"
 game_pid=$!
 wait_for 30 shown_by "$game_pid" '^Torvix$' || fail "the unpacked game's window did not appear"
 use_game "$game_pid"
-xdotool mousemove $((cx + 136)) $((cy + 2)) click 1
+focus_main
 menu b r
 wait_for 10 test -e "$unpacked/best.dat" || fail "Reset wrote no best.dat beside the unpacked game"
 [ "$(best_dat)" = "20 39 39 39 39 20 0d 0a" ] || fail "best.dat holds $(best_dat)"
@@ -235,7 +252,7 @@ grep -q "^torvix: could not save the best time to best.dat: Access" "$work/game3
     fail "standard error does not give the reason: $(cat "$work/game3.log")"
 [ ! -e "$unpacked/best.dat" ] || fail "best.dat was written into the read-only folder"
 xdotool key Return
-wait_for 10 not boxes || fail "Enter did not close the box"
+wait_for 10 not boxes >/dev/null || fail "Enter did not close the box"
 chmod 755 "$unpacked"
 menu g x
 wait_for 10 not kill -0 "$game_pid" || fail "the unpacked game is still running after Exit"

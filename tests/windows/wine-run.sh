@@ -8,6 +8,7 @@ if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
     echo "wine-run.sh: no Wine session: run the tests by bash tests/windows/wine-session.sh ctest ..." >&2
     exit 1
 fi
+# shellcheck source=../wine-lib.sh
 . "$(dirname "$0")/../wine-lib.sh"
 dirs=$1
 shift

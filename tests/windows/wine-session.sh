@@ -8,11 +8,13 @@ set -euo pipefail
 if [ "$(id -u)" -eq 0 ] && [ -z "${TORVIX_OFFLINE:-}" ]; then
     TORVIX_OFFLINE=1 exec unshare --net -- bash "$0" "$@"
 fi
+# shellcheck source=../xvfb-lib.sh
 . "$(dirname "$0")/../xvfb-lib.sh"
+# shellcheck source=../wine-lib.sh
 . "$(dirname "$0")/../wine-lib.sh"
 require_tools Xvfb
 
-x_session
+x_session "" "$@"
 trap 'wine_end; x_session_end' EXIT
 started=$SECONDS
 wine_prefix "$work/prefix"
