@@ -245,7 +245,9 @@ wait_for 10 test -e "$unpacked/best.dat" || fail "Reset wrote no best.dat beside
 step "unpacked where the player may not write: Reset tells the player in the window"
 rm "$unpacked/best.dat"
 chmod 555 "$unpacked"
-menu b r
+# The box comes up as the menu goes: one window of the game's for the other.
+open_menu b
+xdotool key r
 boxes() { xdotool search --all --onlyvisible --pid "$game_pid" --name '^Torvix$' | grep -vx "$wid"; }
 wait_for 10 boxes >/dev/null || fail "no box told of the failed save"
 grep -q "^torvix: could not save the best time to best.dat: Access" "$work/game3.log" ||

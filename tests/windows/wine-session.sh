@@ -20,6 +20,18 @@ started=$SECONDS
 wine_prefix "$work/prefix"
 # The widget tests' offscreen platform takes its fonts from one folder.
 export QT_QPA_FONTDIR='C:\windows\Fonts'
+# The tests' scratch folders go in memory where there is a memory file
+# system, as on Linux: what they check does not depend on the disk, and the
+# best.dat tests that save thousands of times are spared the wait for each
+# save to reach it. Wine takes a program's TEMP and TMP from the registry.
+if [ -d /dev/shm ]; then
+    temp=$(mktemp -d -p /dev/shm torvix-wine.XXXXXX)
+    trap 'wine_end; x_session_end; rm -rf "$temp"' EXIT
+    player_dir "$temp"
+    for name in TEMP TMP; do
+        wine_reg_add 'HKCU\Environment' "$name" "$(windows_path "$temp")"
+    done
+fi
 echo "wine-session: a fresh Wine prefix in $((SECONDS - started)) s ($(command wine --version)," \
     "as $(as_player id -un)); running: $*"
 "$@"
