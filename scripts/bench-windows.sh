@@ -36,7 +36,7 @@ folder=$PWD/build-win-bench/torvix-$version-win64
 probe=$PWD/build-bench/bench/bench_startup
 
 # The yardsticks run from the game's own folder, with its DLLs and plugins.
-cp build-win-bench/bench/bench_bare_window.exe build-win-bench/bench/bench_default_button.exe "$folder/"
+cp build-win-bench/bench_bare_window.exe build-win-bench/bench_default_button.exe "$folder/"
 wine_prefix "$work/prefix"
 mkdir -p "$work/run"
 chmod 777 "$work/run"
@@ -52,6 +52,13 @@ echo
 echo
 
 "$probe" cost-header 10
+# The game centres itself under the pointer, which rests in the middle of the
+# screen. While the pointer is over a window, Wine watches for it to leave
+# (Qt asks to be told, by TrackMouseEvent) with a timer of its own, a few
+# milliseconds a second; Windows tells of it from its input system instead.
+# That is measured once, then the pointer goes to a corner, off every window.
+"$probe" cost 10 "$work/run" torvix-pointer-over="$(wine_command torvix.exe)"
+xdotool mousemove 1023 767
 "$probe" cost 10 "$work/run" torvix="$(wine_command torvix.exe)"
 "$probe" cost 10 "$work/run" bare="$(wine_command bench_bare_window.exe)"
 for kind in plain focused autodefault both; do
