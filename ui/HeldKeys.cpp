@@ -12,24 +12,17 @@ namespace {
 
 // A key pressed again this soon after its release, by the events' own
 // clocks, was never let go: the X server repeats a held key as a release and
-// a press stamped with the same time, and no finger lifts and presses a key
-// again within a fiftieth of a second.
+// a press stamped with the same time, which Qt marks as a repeat only when
+// it sees both at once, and no finger lifts and presses a key again within a
+// fiftieth of a second. Windows marks its repeats itself, and under Wayland
+// the repeats are Qt's own, marked.
 constexpr qint64 RepeatGapMs = 20;
-// A key pressed again while it is down is repeating, if it comes within the
-// longest delay a desktop lets a player set before repeats begin; after
-// that its release went astray, to another program say.
-constexpr qint64 RepeatDelayMs = 2500;
 
 class HeldKeyFilter : public QObject {
 public:
     explicit HeldKeyFilter(QObject *parent) : QObject(parent)
     {
         connect(qApp, &QApplication::focusChanged, this, [this] { ++changes; });
-        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            // A key let go in another program's window never comes back here.
-            if (state != Qt::ApplicationActive)
-                keys.clear();
-        });
     }
 
 protected:
@@ -51,16 +44,12 @@ protected:
         const qint64 time = static_cast<qint64>(key->timestamp());
         const bool unchanged = held.target && held.target == Keyboard() && held.changes == changes;
         if (type == QEvent::KeyRelease) {
-            held.down = false;
             held.releasedAt = time;
             return held.target && !unchanged;
         }
 
-        const auto within = [time](qint64 at, qint64 ms) { return at >= 0 && time >= at && time - at < ms; };
-        const bool repeat = key->isAutoRepeat() || (held.down && within(held.pressedAt, RepeatDelayMs)) ||
-                            (!held.down && within(held.releasedAt, RepeatGapMs));
-        held.down = true;
-        held.pressedAt = time;
+        const bool repeat = key->isAutoRepeat() || (held.releasedAt >= 0 && time >= held.releasedAt &&
+                                                    time - held.releasedAt < RepeatGapMs);
         if (!repeat) {
             held.target = Keyboard();
             held.changes = changes;
@@ -94,8 +83,7 @@ private:
     }
 
     struct Held {
-        bool down = false;
-        qint64 pressedAt = -1, releasedAt = -1;
+        qint64 releasedAt = -1;
         // Where the key went down, and the count of changes then. A control
         // closed since is gone from its QPointer, so nothing matches it.
         QPointer<QObject> target;

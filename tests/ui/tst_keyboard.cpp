@@ -305,6 +305,21 @@ private slots:
         QVERIFY(Playing());
     }
 
+    // A release that never comes back, as when it goes to another program's
+    // window: the next press is a fresh one all the same.
+    void releaseGoneAstray()
+    {
+        Keyboard keys(Repeats::X11Unmarked, window);
+        Activate(window);
+        window->btnShuffle->setFocus();
+        keys.Down(Qt::Key_Return);
+        QCOMPARE(Shuffles(), 1);
+        window->mnuGameGive->trigger();
+        window->btnShuffle->setFocus();
+        keys.Tap(Qt::Key_Return);
+        QCOMPARE(Shuffles(), 2);
+    }
+
     // Held on a move button, whose spin changes nothing but the board, Enter
     // spins its line again with each repeat, as a held key does.
     void heldOnAMoveButtonRepeats()
