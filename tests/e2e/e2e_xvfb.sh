@@ -14,12 +14,8 @@ require_tools Xvfb xdotool import convert od
 
 x_session "" "$@"
 start_game "$game"
-wid=$(window_id '^Torvix$')
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+use_window "$(window_id '^Torvix$')"
 [ "$WIDTH" -eq 272 ] || fail "window is $WIDTH pixels wide, not 272"
-# The client area is the 272 x 345 below the menu bar.
-cx=$X
-cy=$((Y + HEIGHT - 345))
 
 solved=$(solved_board)
 
@@ -75,12 +71,10 @@ shown_by() { [ -n "$(window_of "$1" "$2")" ]; }
 
 # Points the helpers above at the window of the game with the given pid.
 use_game() {
-    wid=$(window_of "$1" '^Torvix$')
-    [ -n "$wid" ] || fail "no window for game $1"
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    cx=$X
-    # shellcheck disable=SC2034 # read by the library's board and button
-    cy=$((Y + HEIGHT - 345))
+    local id
+    id=$(window_of "$1" '^Torvix$')
+    [ -n "$id" ] || fail "no window for game $1"
+    use_window "$id"
 }
 
 # SHUFFLE in the game with the given pid, and the solver's clicks for the
