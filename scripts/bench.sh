@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures: the game's start-up time and
-# memory beside a bare Qt window and sgt-sixteen, its processor cost while
+# memory beside a bare Qt window, sgt-sixteen and an older build of the game
+# (commit $TORVIX_BENCH_OLDER, default 6b19f88: the game before its Debian
+# package, the shared best.dat and the clean-up), its processor cost while
 # idle and during a game, and the time from a click to the repainted board.
 # A benchmark, not a test: it reports missed targets but never fails on them.
 # Usage: bench.sh [RUNS]   (start-up runs of each program, default 41)
@@ -22,6 +24,19 @@ if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTORVIX_BENCH=ON &&
     exit 1
 fi
 bin=$PWD/build-bench
+
+# The older build comes from the same repository, built the same way; only
+# its start-up is run.
+older=${TORVIX_BENCH_OLDER:-6b19f88}
+echo "Building the game as of $older into build-bench/older/ ..."
+rm -rf build-bench/older && mkdir -p build-bench/older/src
+if ! { git archive "$older" | tar -x -C build-bench/older/src &&
+       cmake -S build-bench/older/src -B build-bench/older/build -DCMAKE_BUILD_TYPE=Release &&
+       cmake --build build-bench/older/build -j "$(nproc)" --target torvix
+     } >"$work/build-older.log" 2>&1; then
+    cat "$work/build-older.log" >&2
+    exit 1
+fi
 game=$bin/torvix
 bare=$bin/bench/bench_bare_window
 
@@ -37,7 +52,8 @@ echo "Torvix benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores:$(grep 
 echo "Qt $(pkg-config --modversion Qt6Core), sgt-puzzles $(dpkg-query -W -f='${Version}' sgt-puzzles); Xvfb on $DISPLAY; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 
-"$bin/bench/bench_startup" startup "$runs" 2 "$work/run" torvix="$game" bare="$bare" sgt-sixteen="$rival"
+"$bin/bench/bench_startup" startup "$runs" 2 "$work/run" torvix="$game" bare="$bare" sgt-sixteen="$rival" \
+    older="$bin/older/build/torvix"
 echo
 
 "$bin/bench/bench_startup" cost-header 10
@@ -66,6 +82,7 @@ END {
     s = figure("startup:torvix/bare"); row("start-up <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
     s = figure("phases-cpu:torvix/bare"); row("  the same in processor time, exec() to show()", s, sprintf("%.3f", s), judge(s <= 1.05))
     s = figure("startup:torvix/sgt-sixteen"); row("start-up below sgt-sixteen", s, sprintf("%.3f", s), judge(s < 1))
+    s = figure("startup:torvix/older"); row("start-up no later than the older build", s, sprintf("%.3f", s), judge(s <= 1))
     s = figure("memory:torvix/bare"); row("peak memory <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
     s = figure("memory:torvix/sgt-sixteen"); row("peak memory beside sgt-sixteen", s, sprintf("%.3f", s), "reported")
     s = figure("cpu:torvix:Idle"); row("no processor time while Idle (10 s)", s, sprintf("%.3f ms", s), judge(s == 0))

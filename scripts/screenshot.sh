@@ -12,10 +12,7 @@ game=$PWD/build/torvix
 . tests/xvfb-lib.sh
 x_session "" "$@"
 start_game "$game"
-wid=$(window_id '^Torvix$')
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-cx=$X
-cy=$((Y + HEIGHT - 345))
+use_window "$(window_id '^Torvix$')"
 
 # SHUFFLE, then spin row 2 left, column 5 down and row 6 right.
 for at in "136 312" "20 100" "172 252" "252 196"; do

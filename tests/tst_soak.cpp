@@ -112,6 +112,9 @@ private slots:
                 if (tick(random) == 0)
                     modMove::Tick();
             }
+            // Solved tells what the last spin left, so a game given up before
+            // its first spin would still find the last game's win in it.
+            bool gaveUp = false;
             if (!Playing()) {
                 ++byChance;
             } else if (undo(random)) {
@@ -121,12 +124,13 @@ private slots:
                 ++undone;
             } else {
                 modMove::GiveUp();
+                gaveUp = true;
                 for (int n = 0; n < 64; ++n)
                     QCOMPARE(window->blocks[n], modMove::SolvedColour(n / 8, n % 8));
             }
             if (!Playing()) {
                 VerifyState(false);
-                QCOMPARE(window->winners.size(), std::size_t(modMove::Solved));
+                QCOMPARE(window->winners.size(), std::size_t(gaveUp ? 0 : 1));
             }
             if (!window->winners.empty())
                 QCOMPARE(window->winners[0].first,

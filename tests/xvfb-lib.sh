@@ -190,6 +190,17 @@ frame_geometry() {
     echo $((x - ${left:-0})) $((y - ${top:-0})) $((w + ${left:-0} + ${right:-0})) $((h + ${top:-0} + ${bottom:-0}))
 }
 
+# Points the helpers below at the game's main window $1: sets wid, the
+# window's X, Y, WIDTH and HEIGHT as xdotool gives them, and cx, cy, the
+# top-left corner of its 272 x 345 client area below the menu bar.
+use_window() {
+    wid=$1
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    cx=$X
+    # shellcheck disable=SC2034 # read by board and button
+    cy=$((Y + HEIGHT - 345))
+}
+
 # The board, read from the screen. The client area's top-left corner is at
 # $cx, $cy; the blocks step by 24 pixels from 40. The game's rules come from
 # torvix_board, the tool built from its core, whose path is $board_tool.
@@ -197,7 +208,7 @@ frame_geometry() {
 # The 64 block centres as colour codes 0..3 (red, blue, green, yellow), or
 # the colour itself when it is none of the four.
 board() {
-    [ -n "${board_colours:-}" ] || board_colours=$("$board_tool" colours | xargs)
+    [ -n "${board_colours:-}" ] || board_colours=$("${board_tool:?}" colours | xargs)
     import -window root -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
     od -An -v -tu1 -w3 "$work/client.rgb" | awk -v colours="$board_colours" '
         BEGIN {
@@ -304,12 +315,10 @@ shown_by() { [ -n "$(window_of "$1" "$2")" ]; }
 
 # Points the helpers above at the window of the game with the given pid.
 use_game() {
-    wid=$(window_of "$1" '^Torvix$')
-    [ -n "$wid" ] || fail "no window for game $1"
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    cx=$X
-    # shellcheck disable=SC2034 # read by board and button
-    cy=$((Y + HEIGHT - 345))
+    local id
+    id=$(window_of "$1" '^Torvix$')
+    [ -n "$id" ] || fail "no window for game $1"
+    use_window "$id"
 }
 
 # SHUFFLE in the game with the given pid, and the solver's clicks for the

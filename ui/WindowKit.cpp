@@ -60,14 +60,16 @@ QFont LabelFont(qreal points, bool bold)
     // Qt 6.11 takes fontconfig's stand-in for the first family a font names
     // before it tries the next. So the font names only the faces that are
     // installed, in the order they are wanted, and last the desktop's plain
-    // sans-serif face.
+    // sans-serif face, found only where it is needed: finding it loads a
+    // face of its own, a tenth of the start-up's font work.
     static const QStringList families = [] {
         const QStringList installed = QFontDatabase::families();
         QStringList wanted;
         for (const QString &family : {QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")})
             if (installed.contains(family, Qt::CaseInsensitive))
                 wanted.append(family);
-        wanted.append(QFontInfo(QFont(QStringLiteral("sans-serif"))).family());
+        if (wanted.isEmpty())
+            wanted.append(QFontInfo(QFont(QStringLiteral("sans-serif"))).family());
         return wanted;
     }();
     QFont font;

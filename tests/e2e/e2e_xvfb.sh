@@ -14,12 +14,8 @@ require_tools Xvfb xdotool import convert od
 
 x_session "" "$@"
 start_game "$game"
-wid=$(window_id '^Torvix$')
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+use_window "$(window_id '^Torvix$')"
 [ "$WIDTH" -eq 272 ] || fail "window is $WIDTH pixels wide, not 272"
-# The client area is the 272 x 345 below the menu bar.
-cx=$X
-cy=$((Y + HEIGHT - 345))
 
 solved=$(solved_board)
 

@@ -21,10 +21,7 @@ require_tools Xvfb xdotool import convert od
 xvfb_options=(-ardelay 150 -arinterval 25)
 x_session "" "$@"
 start_game "$game"
-wid=$(window_id '^Torvix$')
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-cx=$X
-cy=$((Y + HEIGHT - 345))
+use_window "$(window_id '^Torvix$')"
 solved=$(solved_board)
 wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"
 
@@ -113,8 +110,8 @@ shuffle_space() {
     # shellcheck disable=SC2046 # a button's place is two words, x and y
     focus_button $(shuffle_button)
     xdotool keydown space
-    local boards=() n
-    for n in 1 2 3 4; do boards+=("$(board)"); done
+    local boards=()
+    for _ in 1 2 3 4; do boards+=("$(board)"); done
     xdotool keyup space
     settle
     boards+=("$(board)")
@@ -166,7 +163,7 @@ taps() {
 
 # Both processors kept busy, as by a build beside the game.
 busy=()
-load() { for n in 1 2; do bash -c 'while :; do :; done' & busy+=($!); done; }
+load() { for _ in 1 2; do bash -c 'while :; do :; done' & busy+=($!); done; }
 unload() { [ ${#busy[@]} -eq 0 ] || kill "${busy[@]}" 2>/dev/null; busy=(); }
 trap 'unload; x_session_end' EXIT
 
