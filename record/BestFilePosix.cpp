@@ -1,13 +1,10 @@
 // best.dat's file on Linux and other POSIX systems.
 #include "BestFile.h"
+#include "LockWait.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstring>
-#include <memory>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,10 +26,6 @@ int TryFlock(int fd, int operation)
             return errno;
     return 0;
 }
-
-// How a wait for the lock ends: still Waiting, Locked, Abandoned by a game
-// that stopped waiting, or the errno of a lock that failed.
-constexpr int Waiting = -1, Locked = 0, Abandoned = -2;
 
 } // namespace
 
@@ -88,39 +81,24 @@ BestFile::Lock BestFile::LockWithin(bool exclusive, int milliseconds, const std:
         return Lock::Unsupported;
     }
 
-    // The wait is the kernel's, in the queue of the lock's waiters, so that
-    // a game gets its turn among copies that save one after another; polling
-    // instead would let a busy one take the lock every time. A thread of its
-    // own waits on a second descriptor of the same open file, whose lock is
-    // this one's, while the game goes on painting. If the game stops waiting
-    // first, the thread lets the lock go as soon as it has it.
-    const auto waiting = std::make_shared<std::atomic<int>>(Waiting);
+    // The kernel's wait, on a second descriptor of the same open file, whose
+    // lock is this one's.
     const int second = ::fcntl(Fd(handle), F_DUPFD_CLOEXEC, 0);
     if (second < 0) {
         error = errno;
         return Lock::Unsupported;
     }
-    std::thread([second, operation, waiting] {
-        const int result = TryFlock(second, operation);
-        int expected = Waiting;
-        if (!waiting->compare_exchange_strong(expected, result == 0 ? Locked : result))
-            ::flock(second, LOCK_UN);
-        ::close(second);
-    }).detach();
-
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (waiting->load() == Waiting && Clock::now() < deadline)
-        pause(5);
-    int outcome = Waiting;
-    if (waiting->compare_exchange_strong(outcome, Abandoned)) {
-        error = EWOULDBLOCK;
-        return Lock::Busy;
-    }
-    if (outcome == Locked)
+    LockWait wait([second, operation] { return TryFlock(second, operation); },
+                  [second](bool letGo) {
+                      if (letGo)
+                          ::flock(second, LOCK_UN);
+                      ::close(second);
+                  });
+    const int outcome = wait.Within(milliseconds, pause);
+    if (outcome == LockWait::Taken)
         return Lock::Taken;
-    error = outcome;
-    return Lock::Unsupported;
+    error = outcome == LockWait::Abandoned ? EWOULDBLOCK : outcome;
+    return outcome == LockWait::Abandoned ? Lock::Busy : Lock::Unsupported;
 }
 
 long BestFile::ReadAt(char *bytes, std::size_t count, std::uint64_t offset)

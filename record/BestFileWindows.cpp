@@ -1,13 +1,10 @@
 // best.dat's file on Windows.
 #include "BestFile.h"
+#include "LockWait.h"
 
 #include <windows.h>
 
-#include <atomic>
-#include <chrono>
-#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -44,10 +41,6 @@ OVERLAPPED At(std::uint64_t offset)
 // through another handle. The games' lock is therefore on one byte far past
 // any line, where it keeps only other locks out and every reader in.
 constexpr std::uint64_t LockByte = std::uint64_t(1) << 40;
-
-// How a wait for the lock ends: still Waiting, Locked, Abandoned by a game
-// that stopped waiting, or the error of a lock that failed.
-constexpr int Waiting = -1, Locked = 0, Abandoned = -2;
 
 } // namespace
 
@@ -98,42 +91,30 @@ BestFile::Lock BestFile::LockWithin(bool exclusive, int milliseconds, const std:
         return Lock::Unsupported;
     }
 
-    // The wait is Windows' own, in the queue of the lock's waiters, so that
-    // a game gets its turn among copies that save one after another. A
-    // thread of its own waits on a second handle of the same opening, whose
-    // lock is this one's, while the game goes on painting. If the game stops
-    // waiting first, the thread lets the lock go as soon as it has it.
-    const auto waiting = std::make_shared<std::atomic<int>>(Waiting);
+    // Windows' wait, on a second handle of the same opening, whose lock is
+    // this one's.
     HANDLE second = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), Handle(handle), GetCurrentProcess(), &second, 0, FALSE,
                          DUPLICATE_SAME_ACCESS)) {
         error = static_cast<int>(GetLastError());
         return Lock::Unsupported;
     }
-    std::thread([second, mode, waiting] {
-        OVERLAPPED at = At(LockByte);
-        const int result = LockFileEx(second, mode, 0, 1, 0, &at) ? Locked : static_cast<int>(GetLastError());
-        int expected = Waiting;
-        if (!waiting->compare_exchange_strong(expected, result) && result == Locked) {
-            OVERLAPPED again = At(LockByte);
-            UnlockFileEx(second, 0, 1, 0, &again);
-        }
-        CloseHandle(second);
-    }).detach();
-
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-    while (waiting->load() == Waiting && Clock::now() < deadline)
-        pause(5);
-    int outcome = Waiting;
-    if (waiting->compare_exchange_strong(outcome, Abandoned)) {
-        error = ERROR_LOCK_VIOLATION;
-        return Lock::Busy;
-    }
-    if (outcome == Locked)
+    LockWait wait(
+        [second, mode] {
+            OVERLAPPED at = At(LockByte);
+            return LockFileEx(second, mode, 0, 1, 0, &at) ? LockWait::Taken : static_cast<int>(GetLastError());
+        },
+        [second](bool letGo) {
+            OVERLAPPED at = At(LockByte);
+            if (letGo)
+                UnlockFileEx(second, 0, 1, 0, &at);
+            CloseHandle(second);
+        });
+    const int outcome = wait.Within(milliseconds, pause);
+    if (outcome == LockWait::Taken)
         return Lock::Taken;
-    error = outcome;
-    return Lock::Unsupported;
+    error = outcome == LockWait::Abandoned ? ERROR_LOCK_VIOLATION : outcome;
+    return outcome == LockWait::Abandoned ? Lock::Busy : Lock::Unsupported;
 }
 
 long BestFile::ReadAt(char *bytes, std::size_t count, std::uint64_t offset)
