@@ -81,11 +81,13 @@ public:
             process.kill();
         process.waitForFinished();
     }
-    // The next line the copy answers, split at its tabs; empty when it fails.
+    // The next line the copy answers, split at its tabs; empty when it fails
+    // to answer within ten minutes (a racer's thousands of saves, under Wine
+    // on a busy machine).
     QStringList Reply()
     {
         while (!process.canReadLine())
-            if (!process.waitForReadyRead(120000))
+            if (!process.waitForReadyRead(600000))
                 return {};
         return QString::fromUtf8(process.readLine()).chopped(1).split(QLatin1Char('\t'));
     }
