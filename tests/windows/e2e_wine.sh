@@ -162,6 +162,7 @@ wait_for 10 boxes >/dev/null || fail "no box told of the failed save"
 grep -q "^torvix: could not save the best time to best.dat: Access" "$work/game2.log" ||
     fail "standard error does not give the reason: $(cat "$work/game2.log")"
 [ "$(best_dat)" = "$kept" ] || fail "the read-only best.dat changed to $(best_dat)"
+wait_for 10 timeout 5 xdotool windowfocus --sync "$(boxes | head -n1)" || fail "could not focus the box"
 xdotool key Return
 wait_for 10 not boxes >/dev/null || fail "Enter did not close the box"
 wine attrib -r "$player_folder\\best.dat"
@@ -253,6 +254,7 @@ wait_for 10 boxes >/dev/null || fail "no box told of the failed save"
 grep -q "^torvix: could not save the best time to best.dat: Access" "$work/game3.log" ||
     fail "standard error does not give the reason: $(cat "$work/game3.log")"
 [ ! -e "$unpacked/best.dat" ] || fail "best.dat was written into the read-only folder"
+wait_for 10 timeout 5 xdotool windowfocus --sync "$(boxes | head -n1)" || fail "could not focus the box"
 xdotool key Return
 wait_for 10 not boxes >/dev/null || fail "Enter did not close the box"
 chmod 755 "$unpacked"
