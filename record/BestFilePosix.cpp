@@ -94,11 +94,7 @@ BestFile::Lock BestFile::LockWithin(bool exclusive, int milliseconds, const std:
                           ::flock(second, LOCK_UN);
                       ::close(second);
                   });
-    const int outcome = wait.Within(milliseconds, pause);
-    if (outcome == LockWait::Taken)
-        return Lock::Taken;
-    error = outcome == LockWait::Abandoned ? EWOULDBLOCK : outcome;
-    return outcome == LockWait::Abandoned ? Lock::Busy : Lock::Unsupported;
+    return wait.Within(milliseconds, pause, EWOULDBLOCK, error);
 }
 
 long BestFile::ReadAt(char *bytes, std::size_t count, std::uint64_t offset)

@@ -110,11 +110,7 @@ BestFile::Lock BestFile::LockWithin(bool exclusive, int milliseconds, const std:
                 UnlockFileEx(second, 0, 1, 0, &at);
             CloseHandle(second);
         });
-    const int outcome = wait.Within(milliseconds, pause);
-    if (outcome == LockWait::Taken)
-        return Lock::Taken;
-    error = outcome == LockWait::Abandoned ? ERROR_LOCK_VIOLATION : outcome;
-    return outcome == LockWait::Abandoned ? Lock::Busy : Lock::Unsupported;
+    return wait.Within(milliseconds, pause, ERROR_LOCK_VIOLATION, error);
 }
 
 long BestFile::ReadAt(char *bytes, std::size_t count, std::uint64_t offset)

@@ -8,6 +8,8 @@
 // blocking lock.
 #pragma once
 
+#include "BestFile.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -16,9 +18,8 @@
 
 class LockWait {
 public:
-    // How a wait ends: Taken, Abandoned by a game that stopped waiting, or
-    // the system's number for a lock that failed.
-    static constexpr int Taken = 0, Abandoned = -2;
+    // What lock() gives for a lock it took; otherwise, the system's number.
+    static constexpr int Taken = 0;
 
     // Starts the thread: lock() waits for the lock and gives Taken or the
     // system's number; then finish(letGo) lets go of what the thread used,
@@ -34,18 +35,29 @@ public:
     }
 
     // Waits for the thread at most milliseconds, calling pause with a few
-    // milliseconds to spend meanwhile: Taken, Abandoned, or the failure.
-    int Within(int milliseconds, const std::function<void(int)> &pause)
+    // milliseconds to spend meanwhile. Gives Taken; Busy, with error set to
+    // busy, the system's number for a lock held elsewhere, once the game
+    // stops waiting; or Unsupported, with error set to the system's number.
+    BestFile::Lock Within(int milliseconds, const std::function<void(int)> &pause, int busy, int &error)
     {
         using Clock = std::chrono::steady_clock;
         const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
         while (outcome->load() == Waiting && Clock::now() < deadline)
             pause(5);
         int result = Waiting;
-        return outcome->compare_exchange_strong(result, Abandoned) ? Abandoned : result;
+        if (outcome->compare_exchange_strong(result, Abandoned)) {
+            error = busy;
+            return BestFile::Lock::Busy;
+        }
+        if (result == Taken)
+            return BestFile::Lock::Taken;
+        error = result;
+        return BestFile::Lock::Unsupported;
     }
 
 private:
-    static constexpr int Waiting = -1;
+    // How far the wait is: Waiting, Abandoned by a game that stopped
+    // waiting, or what lock() gave.
+    static constexpr int Waiting = -1, Abandoned = -2;
     std::shared_ptr<std::atomic<int>> outcome = std::make_shared<std::atomic<int>>(Waiting);
 };
