@@ -1,14 +1,12 @@
 // The idle cost of a focused default button, in the barest window that shows
-// it: BareWindow's shape with one QPushButton, auto-default and focused as
+// it: the bare window with one QPushButton, auto-default and focused as
 // SHUFFLE is when the game starts. Qt's Windows Vista style pulses such a
 // button for as long as its window is active, repainting it some thirty
 // times a second; "steady" applies the game's remedy, SteadyDefaultButtons.
 //   bench_default_button [plain|focused|autodefault|both] [steady]
+#include "BareWindow.h"
 #include "WindowKit.h"
 
-#include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QPushButton>
 
 #include <cstdio>
@@ -28,13 +26,7 @@ int main(int argc, char *argv[])
         SteadyDefaultButtons();
 
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Bare"));
-    window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"), &app,
-                                                                  &QApplication::quit);
-    auto *client = new QWidget(&window);
-    client->setFixedSize(272, 345);
-    window.setCentralWidget(client);
-    auto *button = new QPushButton(QStringLiteral("SHUFFLE"), client);
+    auto *button = new QPushButton(QStringLiteral("SHUFFLE"), BuildBareWindow(window));
     button->setGeometry(96, 296, 81, 33);
     button->setAutoDefault(autoDefault);
     // Without focus, nothing else may take it.

@@ -73,16 +73,5 @@ echo "Sizes: installer $(du -b "$setup" | cut -f1) bytes, zip $(du -b "$zip" | c
     "folder $(du -sb --apparent-size "$folder" | cut -f1) bytes (with the yardsticks: $(du -b "$folder"/bench_*.exe | awk '{ s += $1 } END { print s }') bytes of them)"
 echo
 
-awk '
-function figure(key) { return (key in v) ? v[key] : "" }
-function row(target, value, shown, verdict) {
-    printf "  %-50s %-22s %s\n", target, value == "" ? "-" : shown, value == "" ? "not measured" : verdict
-}
-function judge(met) { return met ? "met" : "MISSED" }
-{ v[$1] = $2 }
-END {
-    print "Targets (ratios are of the medians)"
-    s = figure("startup:torvix/bare"); row("start-up <= 1.05 x the bare window", s, sprintf("%.3f", s), judge(s <= 1.05))
-    s = figure("cpu:torvix:Idle"); row("no processor time while Idle (10 s)", s, sprintf("%.3f ms", s), judge(s == 0))
-}' "$TORVIX_BENCH_SUMMARY"
+awk -v windows=1 -f bench/targets.awk "$TORVIX_BENCH_SUMMARY"
 }
