@@ -207,12 +207,17 @@ use_window() {
 
 # The 64 block centres as colour codes 0..3 (red, blue, green, yellow), or
 # the colour itself when it is none of the four.
-board() {
+board() { scaled_board 1; }
+# The same of a window drawn SCALE times its size at 96 dpi, whose client
+# area starts at $cx, $cy all the same: scaled_board SCALE.
+scaled_board() {
+    local scale=$1 wide high
     [ -n "${board_colours:-}" ] || board_colours=$("${board_tool:?}" colours | xargs)
-    import -window root -crop "272x345+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
-    od -An -v -tu1 -w3 "$work/client.rgb" | awk -v colours="$board_colours" '
+    read -r wide high < <(awk -v s="$scale" 'BEGIN { printf "%d %d\n", 272 * s + 0.5, 345 * s + 0.5 }')
+    import -window root -crop "${wide}x$high+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
+    od -An -v -tu1 -w3 "$work/client.rgb" | awk -v colours="$board_colours" -v s="$scale" -v wide="$wide" '
         BEGIN {
-            for (n = 0; n < 64; n++) want[(52 + 24 * int(n / 8)) * 272 + 52 + 24 * (n % 8) + 1] = n
+            for (n = 0; n < 64; n++) want[int(s * (52 + 24 * int(n / 8))) * wide + int(s * (52 + 24 * (n % 8))) + 1] = n
             split(colours, colour, " ")
             for (k = 1; k <= 4; k++) codes[colour[k]] = k - 1
         }
@@ -247,6 +252,18 @@ scrambled_by_shuffle() {
         count=$(tr ' ' '\n' <<<"$now" | grep -cx "$code")
         [ "$count" -eq 16 ] || fail "after SHUFFLE $count blocks show colour $code: $now"
     done
+}
+
+# Clicks the move button of one spin, spin_by_click BANK LINE, and waits for
+# the board that spin makes of $now; sets now to it.
+spin_by_click() {
+    local want
+    # shellcheck disable=SC2086 # a board is 64 words
+    want=$(spun "$1" "$2" $now)
+    button_at "$1" "$2"
+    click "$bx" "$by"
+    wait_for 10 board_is "$want" || fail "after $1 $2 the board is '$(board)', not '$want'"
+    now=$want
 }
 
 # Screen position of a move button's centre, in bx and by: no subshell, as a

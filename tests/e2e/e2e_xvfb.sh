@@ -26,13 +26,10 @@ wait_for 10 board_is "$solved" || fail "board at start is '$(board)'"
 step "SHUFFLE scrambles the board"
 scrambled_by_shuffle
 
-# shellcheck disable=SC2086,SC2046 # a spin, and a button's place, are two words, a board 64
+# shellcheck disable=SC2086 # a spin is two words
 for spin in "L 2" "D 0" "U 3" "R 7"; do
     step "clicking btnMove${spin% *}(${spin#* }) spins that line"
-    want=$(spun $spin $now)
-    click $(button $spin)
-    wait_for 10 board_is "$want" || fail "after $spin the board is '$(board)', not '$want'"
-    now=$want
+    spin_by_click $spin
 done
 
 step "Give Up (Alt+G, U) puts back the solved board and writes nothing"

@@ -113,13 +113,8 @@ wait_for 10 board_is "$solved" || fail "the board at start is '$(board)'"
 
 step "SHUFFLE scrambles the board, and a spin gives the exact board"
 scrambled_by_shuffle
-# shellcheck disable=SC2086,SC2046 # a spin, and a button's place, are two words, a board 64
-for spin in "L 2" "D 0"; do
-    want=$(spun $spin $now)
-    click $(button $spin)
-    wait_for 10 board_is "$want" || fail "after $spin the board is '$(board)', not '$want'"
-    now=$want
-done
+spin_by_click L 2
+spin_by_click D 0
 
 step "Give Up (Alt+G, U) puts back the solved board, and Reset (Alt+B, R) writes \" 9999 \\r\\n\" in the player's folder"
 menu g u
@@ -182,23 +177,10 @@ wine_reg_add 'HKCU\Control Panel\Desktop' LogPixels 144 REG_DWORD
 start_from_shortcut
 [ "$WIDTH" -eq 408 ] || fail "at 144 dpi the window is $WIDTH pixels wide, not 408"
 [ "$HEIGHT" -ge 518 ] || fail "at 144 dpi the window is $HEIGHT pixels high, no room for 518 below its menu bar"
-scaled_board() {
-    import -window root "$work/shot.png"
-    convert "$work/shot.png" -crop "408x518+$X+$((Y + HEIGHT - 518))" +repage -depth 8 "rgb:$work/client.rgb"
-    od -An -v -tu1 -w3 "$work/client.rgb" | awk -v colours="$board_colours" '
-        BEGIN {
-            for (n = 0; n < 64; n++) want[int(1.5 * (52 + 24 * int(n / 8))) * 408 + int(1.5 * (52 + 24 * (n % 8))) + 1] = n
-            split(colours, colour, " ")
-            for (k = 1; k <= 4; k++) codes[colour[k]] = k - 1
-        }
-        (NR in want) {
-            c = $1 "," $2 "," $3
-            code[want[NR]] = c in codes ? codes[c] : c
-        }
-        END { for (n = 0; n < 64; n++) printf "%s%s", code[n], n < 63 ? " " : "\n" }'
-}
-scaled_solved() { [ "$(scaled_board)" = "$solved" ]; }
-wait_for 10 scaled_solved || fail "at 144 dpi the board shows '$(scaled_board)'"
+# The client area, half as large again, lies at the bottom of the window.
+cy=$((Y + HEIGHT - 518))
+scaled_solved() { [ "$(scaled_board 1.5)" = "$solved" ]; }
+wait_for 10 scaled_solved || fail "at 144 dpi the board shows '$(scaled_board 1.5)'"
 # SHUFFLE, at the bottom, is whole and answers where it is drawn.
 xdotool mousemove $((X + 204)) $((Y + HEIGHT - 518 + 468)) click 1
 scaled_changed() { ! scaled_solved; }
