@@ -42,6 +42,7 @@ wine_prefix() {
     # The Windows build picks its own platform; the X session's xcb is Linux's.
     unset QT_QPA_PLATFORM
     # The player's home and the prefix, which Wine wants its user to own.
+    # shellcheck disable=SC2154 # work is x_session's
     chmod 755 "$work"
     rm -rf "$WINEPREFIX"
     player_dir "$work/home" "$WINEPREFIX"

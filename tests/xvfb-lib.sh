@@ -386,6 +386,7 @@ best_time() { tr -dc '0-9' <"$work/play/best.dat"; }
 two_games_win() {
     use_game "$1"
     menu b r
+    # shellcheck disable=SC2317 # called by wait_for
     reset_done() { [ "$(best_dat)" = "20 39 39 39 39 20 0d 0a" ]; }
     wait_for 10 reset_done || fail "Reset wrote $(best_dat)"
     # Times that differ by seconds whatever the solver's clicks cost: the
