@@ -295,11 +295,14 @@ clicks_of() {
 }
 click() { xdotool mousemove "$1" "$2" click 1; }
 
-# Gives the keyboard to the main window, $wid. Under Wine, which gives the
-# keys to the window it last saw clicked, the Windows test clicks instead.
-focus_main() {
-    wait_for 10 timeout 5 xdotool windowfocus --sync "$wid" || fail "could not focus the main window"
+# Gives the keyboard to window $1, and returns once it has it. Under Wine,
+# which gives the keys to the window it last saw clicked, the Windows test
+# clicks instead.
+focus_window() {
+    wait_for 10 timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus '$(xdotool getwindowname "$1")'"
 }
+# The same for the main window, $wid.
+focus_main() { focus_window "$wid"; }
 # Opens a menu of the main window, $wid, by its access key: Alt and the
 # menu's letter; returns once the drop-down is up.
 # shellcheck disable=SC2154 # wid is the calling script's
@@ -373,8 +376,7 @@ click_game() {
 # Waits for the W I N N E R of the game with the given pid and closes it with Enter.
 close_winner() {
     wait_for 20 shown_by "$1" '^W I N N E R$' || fail "game $1 showed no W I N N E R; board '$(board)'"
-    wait_for 10 timeout 5 xdotool windowfocus --sync "$(window_of "$1" '^W I N N E R$')" ||
-        fail "could not focus W I N N E R of game $1"
+    focus_window "$(window_of "$1" '^W I N N E R$')"
     xdotool key Return
     wait_for 10 not shown_by "$1" '^W I N N E R$' || fail "Enter did not close W I N N E R of game $1"
 }

@@ -84,10 +84,20 @@ play=$(unix_path "$player_folder")
 ln -s "$play" "$work/play"
 
 # Wine gives the keys to the window it last saw clicked, whatever X's focus
-# is: a click on the blank strip above the board's top buttons, and a moment
-# for the window to become the active one.
+# is, and a window it has just shown may not have them yet: a click on a
+# blank spot, and a moment for the window to become the active one. In the
+# main window the spot is the strip above the board's top buttons; in a
+# dialog or a box, its bottom-left corner, inside the margin.
 focus_main() {
     xdotool mousemove $((cx + 136)) $((cy + 2)) click 1
+    sleep 0.5
+}
+focus_window() {
+    local spot
+    spot=$(xdotool getwindowgeometry --shell "$1" |
+        awk -F= '{ g[$1] = $2 } END { print g["X"] + 8, g["Y"] + g["HEIGHT"] - 8 }')
+    # shellcheck disable=SC2086 # the spot is two words
+    xdotool mousemove $spot click 1
     sleep 0.5
 }
 
@@ -157,7 +167,7 @@ wait_for 10 boxes >/dev/null || fail "no box told of the failed save"
 grep -q "^torvix: could not save the best time to best.dat: Access" "$work/game2.log" ||
     fail "standard error does not give the reason: $(cat "$work/game2.log")"
 [ "$(best_dat)" = "$kept" ] || fail "the read-only best.dat changed to $(best_dat)"
-wait_for 10 timeout 5 xdotool windowfocus --sync "$(boxes | head -n1)" || fail "could not focus the box"
+focus_window "$(boxes | head -n1)"
 xdotool key Return
 wait_for 10 not boxes >/dev/null || fail "Enter did not close the box"
 wine attrib -r "$player_folder\\best.dat"
@@ -236,7 +246,7 @@ wait_for 10 boxes >/dev/null || fail "no box told of the failed save"
 grep -q "^torvix: could not save the best time to best.dat: Access" "$work/game3.log" ||
     fail "standard error does not give the reason: $(cat "$work/game3.log")"
 [ ! -e "$unpacked/best.dat" ] || fail "best.dat was written into the read-only folder"
-wait_for 10 timeout 5 xdotool windowfocus --sync "$(boxes | head -n1)" || fail "could not focus the box"
+focus_window "$(boxes | head -n1)"
 xdotool key Return
 wait_for 10 not boxes >/dev/null || fail "Enter did not close the box"
 chmod 755 "$unpacked"
