@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -81,9 +82,11 @@ QString Identity(const QString &path);
 // running the tests.
 bool GiveTo(const QString &path, const QString &user);
 
-// Starts a program as the given user, to talk with it in lines of text,
-// whatever the system ends its lines with; under a file size limit of 0 if
-// sizeLimit is set (where Missing(Need::FileSizeLimit) is empty).
+// Starts a program, to talk with it in lines of text, whatever the system
+// ends its lines with.
+void Start(QProcess &process, const QString &program, const QStringList &arguments);
+// The same as the given user; under a file size limit of 0 if sizeLimit is
+// set (where Missing(Need::FileSizeLimit) is empty).
 void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit = false);
 inline constexpr QIODevice::OpenMode TextLines = QIODevice::ReadWrite | QIODevice::Text;
 

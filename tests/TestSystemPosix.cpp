@@ -141,6 +141,11 @@ bool GiveTo(const QString &path, const QString &user)
     return ::chown(Path(path).constData(), account.uid, account.gid) == 0;
 }
 
+void Start(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    process.start(program, arguments, TextLines);
+}
+
 void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit)
 {
     if (sizeLimit)
@@ -149,7 +154,7 @@ void StartAs(QProcess &process, const QString &program, const QString &user, boo
             ::setrlimit(RLIMIT_FSIZE, &none);
         });
     if (user == QLatin1String("root")) {
-        process.start(program, {}, TextLines);
+        Start(process, program, {});
         return;
     }
     const User account = Account(user);

@@ -122,9 +122,22 @@ bool GiveTo(const QString &, const QString &)
     return true;
 }
 
+void Start(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    // Now and then Wine loses a new process while it sets itself up, and
+    // CreateProcess fails with "Internal error" before the program has run
+    // a line of its own: that start is made again, and said so.
+    for (int tries = 1;; ++tries) {
+        process.start(program, arguments, TextLines);
+        if (process.error() != QProcess::FailedToStart || tries == 3)
+            return;
+        qInfo("%s failed to start (%s), started again", qPrintable(program), qPrintable(process.errorString()));
+    }
+}
+
 void StartAs(QProcess &process, const QString &program, const QString &, bool)
 {
-    process.start(program, {}, TextLines);
+    Start(process, program, {});
 }
 
 bool MountSmallDisk(const QString &, const QString &, QString &why)

@@ -153,7 +153,8 @@ class TestBestShared : public QObject {
             const std::int16_t before = BestTime::Load(file.toStdString());
 
             QProcess saver;
-            saver.start(QStringLiteral(SAVELOOP), {file, QString::number(first), QString::number(Band)});
+            TestSystem::Start(saver, QStringLiteral(SAVELOOP),
+                              {file, QString::number(first), QString::number(Band)});
             // The kill comes after 0..3 finished saves and a random while more.
             for (int lines = savesFirst(random) + 1; lines > 0;) {
                 if (saver.canReadLine())
