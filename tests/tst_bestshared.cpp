@@ -374,6 +374,9 @@ private slots:
 
         // Among the racers, the win also meets best.dat locked by a reader,
         // here the test: SHUFFLE reads past it, and the save waits for it.
+        // The reader holds the lock a fifth of the game's wait: long enough
+        // to see the win wait, short enough to leave each racer that waits
+        // behind it most of its second for its turn among the others.
         std::optional<BestFile> reader;
         if (setup == Setup::Concurrent) {
             reader.emplace(file.toStdString(), false);
@@ -385,7 +388,8 @@ private slots:
         winning.start();
         copy.process.write(QStringLiteral("win %1\n").arg(time).toUtf8());
         if (reader) {
-            QVERIFY2(!copy.process.waitForReadyRead(500), "the win saved while best.dat was locked");
+            QVERIFY2(!copy.process.waitForReadyRead(BestTime::LockWaitMs / 5),
+                     "the win saved while best.dat was locked");
             reader.reset();
         }
         const QStringList won = copy.Reply();
