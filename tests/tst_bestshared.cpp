@@ -105,6 +105,17 @@ public:
         ms = clock.elapsed();
         return reply;
     }
+    // Why a copy gave no answer: still silent, or how it ended and what it
+    // said on standard error.
+    QString Silence()
+    {
+        if (process.state() != QProcess::NotRunning)
+            return "the copy, still running, gave no answer: " + process.errorString();
+        return QStringLiteral("the copy ended with exit code %1 (%2), saying \"%3\"")
+            .arg(process.exitCode())
+            .arg(process.exitStatus() == QProcess::CrashExit ? "crashed" : "exited")
+            .arg(QString::fromLocal8Bit(process.readAllStandardError()));
+    }
     // What the copy said on standard error by the time it ends.
     QByteArray Errors()
     {
@@ -407,7 +418,7 @@ private slots:
         for (auto &racer : racers) {
             // Each copy's best only ever went down, and no save failed.
             const QStringList summary = racer->Reply();
-            QCOMPARE(summary.value(0), QStringLiteral("wins"));
+            QVERIFY2(summary.value(0) == QLatin1String("wins"), qPrintable(racer->Silence()));
             QCOMPARE(summary.value(1), QStringLiteral("0"));
             QCOMPARE(summary.value(2), QStringLiteral("0"));
             QCOMPARE(racer->Errors(), QByteArray());
