@@ -6,9 +6,12 @@
 
 # Wine runs as an ordinary user, as a Windows player does: run as root, it
 # would write a read-only file, which Windows refuses to anyone. As root the
-# player is nobody; otherwise the one running the tests.
+# player is nobody; otherwise the one running the tests. Nobody keeps root's
+# right to read and look into any folder, not to write, so that the build
+# can be anywhere root put it (in /root, say).
 if [ "$(id -u)" -eq 0 ]; then
-    as_player=("$(command -v setpriv)" --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
+    as_player=("$(command -v setpriv)" --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups
+               --inh-caps=+dac_read_search --ambient-caps=+dac_read_search --)
 else
     as_player=()
 fi
