@@ -4,16 +4,20 @@
 // one line, fields split by tabs:
 //   win T      a game won after T seconds: "won", the Best label at SHUFFLE,
 //              the two win messages and the failure message box ("" if none)
-//   wins N S   N wins one after another in 9000 - S - 3n seconds:
+//   wins N S   wins one after another in 9000 - S - 3n seconds, at least N
+//              of them and on until the next line ("stop"), at most 2000:
 //              "winning" as they begin, then "wins", the failed saves, the
-//              times best.dat went up between two of them, and the last best
+//              times best.dat went up between two of them, the last best and
+//              the number of wins
 //   reset      Reset Best Time: "reset" and the failure message box
 //   show       Show Best Time: "show" and its caption
 #include "BestTime.h"
 #include "FakeWindow.h"
 
+#include <atomic>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -62,22 +66,31 @@ int main()
             std::cout << "won\t" << label << '\t' << window.winners.back().first << '\t'
                       << window.winners.back().second << '\t' << LastFailure(window, failures) << std::endl;
         } else if (verb == "wins") {
-            int games = 0, seed = 0;
-            words >> games >> seed;
+            int least = 0, seed = 0;
+            words >> least >> seed;
             std::cout << "winning" << std::endl;
             // Each win beats this copy's last, so the copies race to lower
             // the file all the time; best.dat must never go up between two
             // of one copy's wins, as it would where two saves interleave.
-            int rises = 0;
+            // The wins go on in a thread of their own while this one waits
+            // for the word to stop, so that a race lasts as long as the test
+            // needs it, however slow the machine.
+            std::atomic<bool> stop = false;
+            int rises = 0, games = 0;
             std::int16_t last = BestTime::NoBest;
-            for (int n = 0; n < games; ++n) {
-                rises += BestTime::Load() > last;
-                Win(window, 9000 - 3 * n - seed, false);
-                window.log.clear();
-                last = modMove::BestValue;
-            }
-            std::cout << "wins\t" << window.saveFailures.size() - failures << '\t' << rises << '\t' << last
-                      << std::endl;
+            std::thread racing([&] {
+                for (; games < 2000 && (games < least || !stop); ++games) {
+                    rises += BestTime::Load() > last;
+                    Win(window, 9000 - 3 * games - seed, false);
+                    window.log.clear();
+                    last = modMove::BestValue;
+                }
+            });
+            std::getline(std::cin, command);
+            stop = true;
+            racing.join();
+            std::cout << "wins\t" << window.saveFailures.size() - failures << '\t' << rises << '\t' << last << '\t'
+                      << games << std::endl;
         } else if (verb == "reset") {
             modMove::ResetBest();
             std::cout << "reset\t" << LastFailure(window, failures) << std::endl;

@@ -82,7 +82,7 @@ public:
         process.waitForFinished();
     }
     // The next line the copy answers, split at its tabs; empty when it fails
-    // to answer within ten minutes (a racer's thousands of saves, under Wine
+    // to answer within ten minutes (a racer's hundreds of saves, under Wine
     // on a busy machine).
     QStringList Reply()
     {
@@ -380,7 +380,7 @@ private slots:
                 QCOMPARE(racers.back()->Reply().value(0), QStringLiteral("loaded"));
             }
             for (std::size_t n = 0; n < racers.size(); ++n)
-                QCOMPARE(racers[n]->Ask(QStringLiteral("wins 2000 %1").arg(n + 1)), QStringList{"winning"});
+                QCOMPARE(racers[n]->Ask(QStringLiteral("wins 300 %1").arg(n + 1)), QStringList{"winning"});
         }
 
         // Among the racers, the win also meets best.dat locked by a reader,
@@ -417,7 +417,7 @@ private slots:
 
         for (auto &racer : racers) {
             // Each copy's best only ever went down, and no save failed.
-            const QStringList summary = racer->Reply();
+            const QStringList summary = racer->Ask(QStringLiteral("stop"));
             QVERIFY2(summary.value(0) == QLatin1String("wins"), qPrintable(racer->Silence()));
             QCOMPARE(summary.value(1), QStringLiteral("0"));
             QCOMPARE(summary.value(2), QStringLiteral("0"));
