@@ -6,13 +6,14 @@
 # best.dat's bytes in the player's folder; two copies in one folder; a
 # read-only best.dat; 144 dpi; installing again over it; uninstalling; and
 # the portable zip, in a folder that is writable and in one that is not.
-# Usage: e2e_wine.sh SETUP.exe ZIP TORVIX_BOARD.exe SHORTCUT_PROBE.exe
+# Usage: e2e_wine.sh SETUP.exe ZIP TORVIX_BOARD.exe SHORTCUT_PROBE.exe MOVE_WINDOW.exe
 set -euo pipefail
 
 setup=$(realpath "$1")
 zip=$(realpath "$2")
 board_exe=$(realpath "$3")
 probe_exe=$(realpath "$4")
+move_exe=$(realpath "$5")
 here=$(dirname "$(realpath "$0")")
 # shellcheck source=../xvfb-lib.sh
 . "$here/../xvfb-lib.sh"
@@ -36,7 +37,7 @@ shortcut="$roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Torvix.lnk"
 player_folder="$roaming\\Torvix"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Torvix'
 
-# The board tool and the probe run on the C++ runtime the game brings along.
+# The board tool and the helpers run on the C++ runtime the game brings along.
 export WINEPATH="$install_dir"
 # The library asks the game's rules of $board_tool, here the Windows build
 # of torvix_board; Wine's console ends its lines in CR LF.
@@ -145,7 +146,9 @@ step "a second copy of the game in the same folder"
 (cd "$play" && exec "${as_player[@]}" wine "$installed/torvix.exe") >"$work/game2.log" 2>&1 &
 other_pid=$!
 wait_for 30 shown_by "$other_pid" '^Torvix$' || fail "the second game's window did not appear"
-xdotool windowmove "$(window_of "$other_pid" '^Torvix$')" 0 0
+# Both copies open in the middle of the screen: the new one, on top, goes
+# to the corner.
+wine "$move_exe" Torvix 0 0 || fail "move_window could not move the second game's window"
 moved() { use_game "$other_pid" && [ "$cx" -lt 100 ]; }
 wait_for 10 moved || fail "the second game's window did not move"
 focus_main
