@@ -96,6 +96,15 @@ wine_end() {
     fi
 }
 
+# Ends the prefix's session, server and programs, and starts a new one: Wine
+# 10 takes some settings, the screen's dpi among them, only as a session
+# starts.
+wine_restart() {
+    wineserver --kill 2>/dev/null || true
+    wineserver --wait 2>/dev/null || true
+    wineserver --persistent
+}
+
 # A Linux path as Windows programs under Wine see it, and back.
 windows_path() { as_player winepath --windows "$1" 2>/dev/null | tr -d '\r'; }
 unix_path() { as_player winepath --unix "$1" 2>/dev/null | tr -d '\r'; }

@@ -187,6 +187,7 @@ won=$(best_dat)
 
 step "at 144 dpi the window and the board are half as large again, and nothing is cut"
 wine_reg_add 'HKCU\Control Panel\Desktop' LogPixels 144 REG_DWORD
+wine_restart
 start_from_shortcut
 [ "$WIDTH" -eq 408 ] || fail "at 144 dpi the window is $WIDTH pixels wide, not 408"
 [ "$HEIGHT" -ge 518 ] || fail "at 144 dpi the window is $HEIGHT pixels high, no room for 518 below its menu bar"
@@ -202,6 +203,7 @@ wid=$(window_of "$game_pid" '^Torvix$')
 menu g x
 wait_for 10 not kill -0 "$game_pid" || fail "the game is still running after Exit"
 wine_reg_add 'HKCU\Control Panel\Desktop' LogPixels 96 REG_DWORD
+wine_restart
 
 step "installing again over it keeps best.dat"
 wine "$setup" /S || fail "installing again exited with status $?"
