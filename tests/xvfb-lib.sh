@@ -228,6 +228,17 @@ scaled_board() {
         END { for (n = 0; n < 64; n++) printf "%s%s", code[n], n < 63 ? " " : "\n" }'
 }
 board_is() { [ "$(board)" = "$1" ]; }
+# The board once two reads in a row agree: a read made while the window is
+# being drawn, which a busy machine draws slowly, may show part of the old
+# board and part of the new.
+steady_board() {
+    local last now tries=20
+    last=$(board)
+    while now=$(board) && [ "$now" != "$last" ] && [ $((tries -= 1)) -gt 0 ]; do
+        last=$now
+    done
+    echo "$now"
+}
 
 # The solved board's codes.
 solved_board() { "$board_tool" solved; }
@@ -347,7 +358,7 @@ shuffle_game() {
     use_game "$1"
     shuffle
     wait_for 10 not board_is "$solved" || fail "SHUFFLE did not start game $1"
-    "$board_tool" solve <<<"$(board)" >"$work/clicks-$1" || fail "no solution found for game $1"
+    "$board_tool" solve <<<"$(steady_board)" >"$work/clicks-$1" || fail "no solution found for game $1: '$(board)'"
 }
 
 # Makes the solver's clicks in the game with the given pid: all but the
