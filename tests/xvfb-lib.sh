@@ -32,6 +32,18 @@ wait_for() {
     done
 }
 
+# Whether a process is still running. One that has ended but is not yet
+# collected by its parent is not: a game started through Wine's start is
+# no child of the test, and where the first process of the machine's
+# namespace collects no orphans, as in a fresh root made by mmdebstrap, it
+# stays behind as a zombie.
+running() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    # The state follows the name, which is in parentheses.
+    [[ ${stat##*) } != Z* ]]
+}
+
 # Asks a child process to end, and kills it if it has not within five
 # seconds: a game wedged in a sanitizer report must not hold up the run.
 stop_process() {

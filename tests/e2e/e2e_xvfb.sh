@@ -77,14 +77,14 @@ for order in "better first" "worse first"; do
 done
 use_game "$other_pid"
 menu g x
-wait_for 10 not kill -0 "$other_pid" || fail "the second game is still running after Exit"
+wait_for 10 not running "$other_pid" || fail "the second game is still running after Exit"
 wait "$other_pid" || fail "the second game exited with status $?"
 use_game "$game_pid"
 won=$(best_dat)
 
 step "Exit (Alt+G, X) ends the program and leaves best.dat alone"
 menu g x
-wait_for 10 not kill -0 "$game_pid" || fail "the game is still running after Exit"
+wait_for 10 not running "$game_pid" || fail "the game is still running after Exit"
 status=0
 wait "$game_pid" || status=$?
 game_pid=''

@@ -178,11 +178,11 @@ wine attrib -r "$player_folder\\best.dat"
 step "Exit (Alt+G, X) ends both copies with status 0"
 use_game "$other_pid"
 menu g x
-wait_for 10 not kill -0 "$other_pid" || fail "the second game is still running after Exit"
+wait_for 10 not running "$other_pid" || fail "the second game is still running after Exit"
 wait "$other_pid" || fail "the second game exited with status $?"
 use_game "$game_pid"
 menu g x
-wait_for 10 not kill -0 "$game_pid" || fail "the first game is still running after Exit"
+wait_for 10 not running "$game_pid" || fail "the first game is still running after Exit"
 won=$(best_dat)
 
 step "at 144 dpi the window and the board are half as large again, and nothing is cut"
@@ -201,7 +201,7 @@ scaled_changed() { ! scaled_solved; }
 wait_for 10 scaled_changed || fail "at 144 dpi SHUFFLE did not scramble the board"
 wid=$(window_of "$game_pid" '^Torvix$')
 menu g x
-wait_for 10 not kill -0 "$game_pid" || fail "the game is still running after Exit"
+wait_for 10 not running "$game_pid" || fail "the game is still running after Exit"
 wine_reg_add 'HKCU\Control Panel\Desktop' LogPixels 96 REG_DWORD
 wine_restart
 
@@ -256,7 +256,7 @@ xdotool key Return
 wait_for 10 not boxes >/dev/null || fail "Enter did not close the box"
 chmod 755 "$unpacked"
 menu g x
-wait_for 10 not kill -0 "$game_pid" || fail "the unpacked game is still running after Exit"
+wait_for 10 not running "$game_pid" || fail "the unpacked game is still running after Exit"
 game_pid=''
 
 echo "all end-to-end checks of the Windows game passed"
