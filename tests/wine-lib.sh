@@ -100,7 +100,7 @@ wine_end() {
 # 10 takes some settings, the screen's dpi among them, only as a session
 # starts.
 wine_restart() {
-    wineserver --kill 2>/dev/null || true
+    wine_end
     wineserver --wait 2>/dev/null || true
     wineserver --persistent
 }
