@@ -11,10 +11,16 @@
 //              the number of wins
 //   reset      Reset Best Time: "reset" and the failure message box
 //   show       Show Best Time: "show" and its caption
+// Where TORVIX_COPY_TRACE names a file, the copy also writes there each
+// line it hears and each it answers, once the answer is flushed: when the
+// test hears nothing from a copy, the file tells a command that never came
+// from an answer that went astray on its way back.
 #include "BestTime.h"
 #include "FakeWindow.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -43,16 +49,33 @@ std::string Win(FakeWindow &window, int seconds, bool tick = true)
     return label;
 }
 
+std::ofstream trace;
+
+void Heard(const std::string &line)
+{
+    trace << "heard\t" << line << std::endl;
+}
+
+// Answers one line on standard output.
+void Answer(const std::string &line)
+{
+    std::cout << line << std::endl;
+    trace << "said\t" << line << std::endl;
+}
+
 } // namespace
 
 int main()
 {
+    if (const char *path = std::getenv("TORVIX_COPY_TRACE"))
+        trace.open(path, std::ios::app);
     FakeWindow window;
     modMove::Attach(&window);
     modMove::LoadBest();
-    std::cout << "loaded\t" << modMove::BestValue << std::endl;
+    Answer("loaded\t" + std::to_string(modMove::BestValue));
 
     for (std::string command; std::getline(std::cin, command);) {
+        Heard(command);
         std::istringstream words(command);
         std::string verb;
         words >> verb;
@@ -63,12 +86,12 @@ int main()
             const std::string label = Win(window, seconds);
             if (window.winners.empty())
                 return 1;
-            std::cout << "won\t" << label << '\t' << window.winners.back().first << '\t'
-                      << window.winners.back().second << '\t' << LastFailure(window, failures) << std::endl;
+            Answer("won\t" + label + '\t' + window.winners.back().first + '\t' +
+                   window.winners.back().second + '\t' + LastFailure(window, failures));
         } else if (verb == "wins") {
             int least = 0, seed = 0;
             words >> least >> seed;
-            std::cout << "winning" << std::endl;
+            Answer("winning");
             // Each win beats this copy's last, so the copies race to lower
             // the file all the time; best.dat must never go up between two
             // of one copy's wins, as it would where two saves interleave.
@@ -87,18 +110,19 @@ int main()
                 }
             });
             std::getline(std::cin, command);
+            Heard(command);
             stop = true;
             racing.join();
-            std::cout << "wins\t" << window.saveFailures.size() - failures << '\t' << rises << '\t' << last << '\t'
-                      << games << std::endl;
+            Answer("wins\t" + std::to_string(window.saveFailures.size() - failures) + '\t' +
+                   std::to_string(rises) + '\t' + std::to_string(last) + '\t' + std::to_string(games));
         } else if (verb == "reset") {
             modMove::ResetBest();
-            std::cout << "reset\t" << LastFailure(window, failures) << std::endl;
+            Answer("reset\t" + LastFailure(window, failures));
         } else if (verb == "show") {
             modMove::ShowBest();
-            std::cout << "show\t" << window.bests.back() << std::endl;
+            Answer("show\t" + window.bests.back());
         } else {
-            std::cout << "unknown command\t" << command << std::endl;
+            Answer("unknown command\t" + command);
         }
     }
 }

@@ -72,6 +72,10 @@ public:
     Copy(const QString &folder, const QString &user, bool sizeLimit = false)
     {
         process.setWorkingDirectory(folder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TORVIX_COPY_TRACE"),
+                           traceFolder.filePath(QStringLiteral("trace")));
+        process.setProcessEnvironment(environment);
         TestSystem::StartAs(process, QStringLiteral(GAMECOPY), user, sizeLimit);
     }
     ~Copy()
@@ -106,15 +110,20 @@ public:
         return reply;
     }
     // Why a copy gave no answer: still silent, or how it ended and what it
-    // said on standard error.
+    // said on standard error; and, from its trace, what it heard and said.
     QString Silence()
     {
+        QFile trace(traceFolder.filePath(QStringLiteral("trace")));
+        const QString heardAndSaid = trace.open(QIODevice::ReadOnly)
+                                         ? "; what it heard and said: " + QString::fromUtf8(trace.readAll())
+                                         : QStringLiteral("; it kept no trace");
         if (process.state() != QProcess::NotRunning)
-            return "the copy, still running, gave no answer: " + process.errorString();
+            return "the copy, still running, gave no answer: " + process.errorString() + heardAndSaid;
         return QStringLiteral("the copy ended with exit code %1 (%2), saying \"%3\"")
-            .arg(process.exitCode())
-            .arg(process.exitStatus() == QProcess::CrashExit ? "crashed" : "exited")
-            .arg(QString::fromLocal8Bit(process.readAllStandardError()));
+                   .arg(process.exitCode())
+                   .arg(process.exitStatus() == QProcess::CrashExit ? "crashed" : "exited")
+                   .arg(QString::fromLocal8Bit(process.readAllStandardError())) +
+               heardAndSaid;
     }
     // What the copy said on standard error by the time it ends.
     QByteArray Errors()
@@ -123,6 +132,7 @@ public:
         process.waitForFinished(30000);
         return process.readAllStandardError();
     }
+    QTemporaryDir traceFolder;
     QProcess process;
 };
 
@@ -377,10 +387,12 @@ private slots:
         if (setup == Setup::Concurrent) {
             for (int n = 0; n < 3; ++n) {
                 racers.push_back(std::make_unique<Copy>(play, QStringLiteral("root")));
-                QCOMPARE(racers.back()->Reply().value(0), QStringLiteral("loaded"));
+                QVERIFY2(racers.back()->Reply().value(0) == QLatin1String("loaded"),
+                         qPrintable(racers.back()->Silence()));
             }
             for (std::size_t n = 0; n < racers.size(); ++n)
-                QCOMPARE(racers[n]->Ask(QStringLiteral("wins 300 %1").arg(n + 1)), QStringList{"winning"});
+                QVERIFY2(racers[n]->Ask(QStringLiteral("wins 300 %1").arg(n + 1)) == QStringList{"winning"},
+                         qPrintable(racers[n]->Silence()));
         }
 
         // Among the racers, the win also meets best.dat locked by a reader,
@@ -404,6 +416,7 @@ private slots:
             reader.reset();
         }
         const QStringList won = copy.Reply();
+        QVERIFY2(!won.isEmpty(), qPrintable(copy.Silence()));
         if (holder)
             QVERIFY2(winning.elapsed() < bound, qPrintable(QString::number(winning.elapsed())));
         QCOMPARE(won.size(), 5);
