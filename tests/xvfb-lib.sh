@@ -270,7 +270,7 @@ scrambled_by_shuffle() {
     local code count
     shuffle
     wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFFLE"
-    now=$(board)
+    now=$(steady_board)
     for code in 0 1 2 3; do
         count=$(tr ' ' '\n' <<<"$now" | grep -cx "$code")
         [ "$count" -eq 16 ] || fail "after SHUFFLE $count blocks show colour $code: $now"
@@ -373,6 +373,15 @@ shuffle_game() {
     "$board_tool" solve <<<"$(steady_board)" >"$work/clicks-$1" || fail "no solution found for game $1: '$(board)'"
 }
 
+# The board that the solver's clicks in file $1 make but for their last:
+# one spin from solved.
+but_last_board() {
+    local bank line
+    read -r bank line < <(tail -n 1 "$1")
+    # shellcheck disable=SC2086 # a board is 64 words
+    spun "$(tr UDLR DURL <<<"$bank")" "$line" $solved
+}
+
 # Makes the solver's clicks in the game with the given pid: all but the
 # last ("but-last"), the last ("last") or all of them ("all"). All but the
 # last returns once the game shows the board they make, one spin from solved:
@@ -380,7 +389,7 @@ shuffle_game() {
 # under Wine the next clicks, meant for another copy, would go to it.
 click_game() {
     use_game "$1"
-    local moves bank line
+    local moves want
     case $2 in
     but-last) moves=$(head -n -1 "$work/clicks-$1") ;;
     last) moves=$(tail -n 1 "$work/clicks-$1") ;;
@@ -389,9 +398,7 @@ click_game() {
     clicks_of <<<"$moves"
     [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
     if [ "$2" = but-last ]; then
-        read -r bank line < <(tail -n 1 "$work/clicks-$1")
-        # shellcheck disable=SC2086 # a board is 64 words
-        want=$(spun "$(tr UDLR DURL <<<"$bank")" "$line" $solved)
+        want=$(but_last_board "$work/clicks-$1")
         wait_for 20 board_is "$want" || fail "game $1 shows '$(board)', not '$want', one spin from solved"
     fi
 }

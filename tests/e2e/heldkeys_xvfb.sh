@@ -44,7 +44,7 @@ shuffle_button() { echo $((cx + 136)) $((cy + 312)); }
 new_game() {
     shuffle
     wait_for 10 not board_is "$solved" || { why="SHUFFLE did not start a game"; return 1; }
-    now=$(board)
+    now=$(steady_board)
 }
 # The same, and the solver's clicks that win it, in $work/clicks.
 game_to_win() {
@@ -79,6 +79,11 @@ stays_idle() {
 winning_move() {
     game_to_win || return 1
     head -n -1 "$work/clicks" | click_all
+    # A busy game may still be working through the clicks: the held Enter
+    # is timed from when it shows their board.
+    local want
+    want=$(but_last_board "$work/clicks")
+    wait_for 20 board_is "$want" || { why="the clicks left '$(board)', not '$want'"; return 1; }
     # shellcheck disable=SC2046 # a click and a button's place are two words each
     focus_button $(button $(tail -n 1 "$work/clicks"))
     # A win writes best.dat before W I N N E R shows.
