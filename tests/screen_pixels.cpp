@@ -49,10 +49,12 @@ int main()
         right = std::max(right, p.x);
         bottom = std::max(bottom, p.y);
     }
-    XImage *image = XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(right - left + 1),
-                              static_cast<unsigned>(bottom - top + 1), AllPlanes, ZPixmap);
+    XImage *image =
+        XGetImage(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(right - left + 1),
+                  static_cast<unsigned>(bottom - top + 1), AllPlanes, ZPixmap);
     if (!image) {
-        std::fprintf(stderr, "screen_pixels: %d,%d .. %d,%d is not on the screen\n", left, top, right, bottom);
+        std::fprintf(stderr, "screen_pixels: %d,%d .. %d,%d is not on the screen\n", left, top, right,
+                     bottom);
         return 1;
     }
     for (const Point &p : points) {
