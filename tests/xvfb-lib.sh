@@ -269,7 +269,8 @@ board_is() { [ "$(board)" = "$1" ]; }
 steady_board() {
     local last now tries=20
     last=$(board)
-    while now=$(board) && [ "$now" != "$last" ] && [ $((tries -= 1)) -gt 0 ]; do
+    # A tenth of a second apart, as a read takes only milliseconds.
+    while sleep 0.1 && now=$(board) && [ "$now" != "$last" ] && [ $((tries -= 1)) -gt 0 ]; do
         last=$now
     done
     echo "$now"
