@@ -74,6 +74,7 @@ void Sleep(int milliseconds)
 class Copy {
 public:
     Copy(const QString &folder, const QString &user, bool sizeLimit = false)
+        : said(process, traceFolder.path())
     {
         process.setWorkingDirectory(folder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -94,10 +95,9 @@ public:
     // on a busy machine).
     QStringList Reply()
     {
-        while (!process.canReadLine())
-            if (!process.waitForReadyRead(600000))
-                return {};
-        return QString::fromUtf8(process.readLine()).chopped(1).split(QLatin1Char('\t'));
+        if (!said.WaitForLine(600000))
+            return {};
+        return QString::fromUtf8(said.TakeLine()).split(QLatin1Char('\t'));
     }
     QStringList Ask(const QString &command)
     {
@@ -122,11 +122,11 @@ public:
                                          ? "; what it heard and said: " + QString::fromUtf8(trace.readAll())
                                          : QStringLiteral("; it kept no trace");
         if (process.state() != QProcess::NotRunning)
-            return "the copy, still running, gave no answer: " + process.errorString() + heardAndSaid;
+            return "the copy, still running, gave no answer" + heardAndSaid;
         return QStringLiteral("the copy ended with exit code %1 (%2), saying \"%3\"")
                    .arg(process.exitCode())
                    .arg(process.exitStatus() == QProcess::CrashExit ? "crashed" : "exited")
-                   .arg(QString::fromLocal8Bit(process.readAllStandardError())) +
+                   .arg(QString::fromLocal8Bit(said.Errors())) +
                heardAndSaid;
     }
     // What the copy said on standard error by the time it ends.
@@ -134,10 +134,11 @@ public:
     {
         process.closeWriteChannel();
         process.waitForFinished(30000);
-        return process.readAllStandardError();
+        return said.Errors();
     }
     QTemporaryDir traceFolder;
     QProcess process;
+    TestSystem::Said said;
 };
 
 // What a row needs of the system beyond files, folders and processes.
@@ -414,7 +415,7 @@ private slots:
         winning.start();
         copy.process.write(QStringLiteral("win %1\n").arg(time).toUtf8());
         if (reader) {
-            QVERIFY2(!copy.process.waitForReadyRead(BestTime::LockWaitMs / 5),
+            QVERIFY2(!copy.said.WaitForLine(BestTime::LockWaitMs / 5),
                      "the win saved while best.dat was locked");
             reader.reset();
         }
