@@ -101,6 +101,10 @@ inline constexpr QIODevice::OpenMode TextLines = QIODevice::ReadWrite | QIODevic
 class Said {
 public:
     Said(QProcess &process, const QString &folder);
+    // Made after the program has ended.
+    ~Said();
+    Said(const Said &) = delete;
+    Said &operator=(const Said &) = delete;
     // Whether a whole line has come on standard output within milliseconds.
     bool WaitForLine(int milliseconds);
     // The next whole line that came, without its line end.

@@ -167,6 +167,8 @@ void StartAs(QProcess &process, const QString &program, const QString &user, boo
 
 Said::Said(QProcess &process, const QString &folder) : process(process), folder(folder) {}
 
+Said::~Said() = default;
+
 bool Said::WaitForLine(int milliseconds)
 {
     const QDeadlineTimer deadline(milliseconds);

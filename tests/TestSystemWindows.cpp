@@ -10,9 +10,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <thread>
 
 namespace TestSystem {
 
@@ -146,6 +148,17 @@ Said::Said(QProcess &process, const QString &folder) : process(process), folder(
 {
     process.setStandardOutputFile(folder + "/output");
     process.setStandardErrorFile(folder + "/errors");
+}
+
+Said::~Said()
+{
+    // Wine closes an ended program's handles a moment after it has ended,
+    // and a file still open cannot go: the files are taken away once they
+    // can be, or the folder they are in would stay behind.
+    const auto gone = [](const QString &path) { return !QFile::exists(path) || QFile::remove(path); };
+    const QDeadlineTimer deadline(10000);
+    while (!(gone(folder + "/output") && gone(folder + "/errors")) && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 bool Said::WaitForLine(int milliseconds)
