@@ -90,6 +90,35 @@ void Start(QProcess &process, const QString &program, const QStringList &argumen
 void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit = false);
 inline constexpr QIODevice::OpenMode TextLines = QIODevice::ReadWrite | QIODevice::Text;
 
+// What a program started by Start or StartAs says, read as lines for as long
+// as a test talks with it, however long it stays quiet meanwhile; made before
+// the program starts, with a folder of the test's own. On Windows it goes
+// through files in that folder: under Wine a pipe's read that Qt issued from
+// a thread of the process's pool is cancelled when that thread retires after
+// a few idle seconds, and Qt then reads that pipe no more, so that a copy of
+// the game that raced quietly for a while seemed to fall silent, its answer
+// left unread in the pipe.
+class Said {
+public:
+    Said(QProcess &process, const QString &folder);
+    // Made after the program has ended.
+    ~Said();
+    Said(const Said &) = delete;
+    Said &operator=(const Said &) = delete;
+    // Whether a whole line has come on standard output within milliseconds.
+    bool WaitForLine(int milliseconds);
+    // The next whole line that came, without its line end.
+    QByteArray TakeLine();
+    // What the program said on standard error, each line ending in "\n".
+    QByteArray Errors();
+
+private:
+    QProcess &process;
+    QString folder;
+    QByteArray output; // what came on standard output and was not yet taken
+    qint64 taken = 0;  // how much of standard output's file was read
+};
+
 // A small file system, the given user's, mounted on a folder; and taken away.
 bool MountSmallDisk(const QString &folder, const QString &user, QString &why);
 void Unmount(const QString &folder);

@@ -1,6 +1,7 @@
 // The best.dat tests' system calls on Linux.
 #include "TestSystem.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 
@@ -162,6 +163,29 @@ void StartAs(QProcess &process, const QString &program, const QString &user, boo
                   {"--reuid=" + QString::number(account.uid), "--regid=" + QString::number(account.gid),
                    QStringLiteral("--clear-groups"), QStringLiteral("--"), program},
                   TextLines);
+}
+
+Said::Said(QProcess &process, const QString &folder) : process(process), folder(folder) {}
+
+Said::~Said() = default;
+
+bool Said::WaitForLine(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!process.canReadLine())
+        if (!process.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            return false;
+    return true;
+}
+
+QByteArray Said::TakeLine()
+{
+    return process.readLine().chopped(1);
+}
+
+QByteArray Said::Errors()
+{
+    return process.readAllStandardError();
 }
 
 bool MountSmallDisk(const QString &folder, const QString &user, QString &why)

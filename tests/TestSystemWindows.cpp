@@ -4,13 +4,17 @@
 // user's, as root would write what Windows refuses.
 #include "TestSystem.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <thread>
 
 namespace TestSystem {
 
@@ -138,6 +142,60 @@ void Start(QProcess &process, const QString &program, const QStringList &argumen
 void StartAs(QProcess &process, const QString &program, const QString &, bool)
 {
     Start(process, program, {});
+}
+
+Said::Said(QProcess &process, const QString &folder) : process(process), folder(folder)
+{
+    process.setStandardOutputFile(folder + "/output");
+    process.setStandardErrorFile(folder + "/errors");
+}
+
+Said::~Said()
+{
+    // Wine closes an ended program's handles a moment after it has ended,
+    // and a file still open cannot go: the files are taken away once they
+    // can be, or the folder they are in would stay behind.
+    const auto gone = [](const QString &path) { return !QFile::exists(path) || QFile::remove(path); };
+    const QDeadlineTimer deadline(10000);
+    while (!(gone(folder + "/output") && gone(folder + "/errors")) && !deadline.hasExpired())
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+bool Said::WaitForLine(int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    for (;;) {
+        // Whether it had ended is known before the last read, so that a
+        // line written just before the end is not missed.
+        const bool ended = process.state() == QProcess::NotRunning;
+        QFile file(folder + "/output");
+        if (file.open(QIODevice::ReadOnly) && file.seek(taken)) {
+            const QByteArray more = file.readAll();
+            taken += more.size();
+            output += more;
+        }
+        if (output.contains('\n'))
+            return true;
+        if (ended || deadline.hasExpired())
+            return false;
+        // A few milliseconds, cut short if the program ends.
+        process.waitForFinished(5);
+    }
+}
+
+QByteArray Said::TakeLine()
+{
+    QByteArray line = output.left(output.indexOf('\n'));
+    output.remove(0, line.size() + 1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+QByteArray Said::Errors()
+{
+    QFile file(folder + "/errors");
+    return file.open(QIODevice::ReadOnly) ? file.readAll().replace("\r\n", "\n") : QByteArray();
 }
 
 bool MountSmallDisk(const QString &, const QString &, QString &why)

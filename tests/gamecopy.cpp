@@ -4,11 +4,14 @@
 // one line, fields split by tabs:
 //   win T      a game won after T seconds: "won", the Best label at SHUFFLE,
 //              the two win messages and the failure message box ("" if none)
-//   wins N S   wins one after another in 9000 - S - 3n seconds, at least N
-//              of them and on until the next line ("stop"), at most 2000:
-//              "winning" as they begin, then "wins", the failed saves, the
-//              times best.dat went up between two of them, the last best and
-//              the number of wins
+//   wins N S   wins one after another, at least N of them and on until the
+//              next line ("stop"), at most 2000: game n, counted from 0,
+//              takes 9000 - S - 3n seconds when n is even and three seconds
+//              more than the game before when n is odd: "winning" as they
+//              begin, then "wins", the saves that failed (each told in a
+//              message box), the times best.dat was found holding a time
+//              worse than one this copy had saved, the last best and the
+//              number of wins
 //   reset      Reset Best Time: "reset" and the failure message box
 //   show       Show Best Time: "show" and its caption
 // Where TORVIX_COPY_TRACE names a file, the copy also writes there each
@@ -18,6 +21,7 @@
 #include "BestTime.h"
 #include "FakeWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -92,29 +96,40 @@ int main()
             int least = 0, seed = 0;
             words >> least >> seed;
             Answer("winning");
-            // Each win beats this copy's last, so the copies race to lower
-            // the file all the time; best.dat must never go up between two
-            // of one copy's wins, as it would where two saves interleave.
+            // Every other win beats this copy's best, so the copies race to
+            // lower the file all the time. A save that waited out its second
+            // behind the others fails, is told, and leaves its best to the
+            // next save: the slower game after each fast one is that next
+            // save, which must write the fast one's time, not its own. Once
+            // a save of this copy went through, best.dat must never again
+            // hold a time worse than any this copy won up to it, as it would
+            // where two saves interleave, or a failed save's best is dropped.
             // The wins go on in a thread of their own while this one waits
             // for the word to stop, so that a race lasts as long as the test
             // needs it, however slow the machine.
             std::atomic<bool> stop = false;
-            int rises = 0, games = 0;
-            std::int16_t last = BestTime::NoBest;
+            int losses = 0, games = 0;
+            std::int16_t won = BestTime::NoBest, saved = BestTime::NoBest;
             std::thread racing([&] {
                 for (; games < 2000 && (games < least || !stop); ++games) {
-                    rises += BestTime::Load() > last;
-                    Win(window, 9000 - 3 * games - seed, false);
+                    losses += BestTime::Load() > saved;
+                    const int seconds = games % 2 ? 9006 - seed - 3 * games : 9000 - seed - 3 * games;
+                    const std::size_t told = window.saveFailures.size();
+                    Win(window, seconds, false);
                     window.log.clear();
-                    last = modMove::BestValue;
+                    won = std::min(won, static_cast<std::int16_t>(seconds));
+                    if (window.saveFailures.size() == told)
+                        saved = won;
                 }
+                losses += BestTime::Load() > saved;
             });
             std::getline(std::cin, command);
             Heard(command);
             stop = true;
             racing.join();
             Answer("wins\t" + std::to_string(window.saveFailures.size() - failures) + '\t' +
-                   std::to_string(rises) + '\t' + std::to_string(last) + '\t' + std::to_string(games));
+                   std::to_string(losses) + '\t' + std::to_string(modMove::BestValue) + '\t' +
+                   std::to_string(games));
         } else if (verb == "reset") {
             modMove::ResetBest();
             Answer("reset\t" + LastFailure(window, failures));
