@@ -3,8 +3,9 @@
 # server of their own (the screenshot, the benchmark, the package's check):
 # reporting steps and failures, an X server from xvfb-run, starting a window
 # manager or a Wayland compositor (weston or sway) and the game, waiting on
-# them, reading the board and asking the game's rules of torvix_board, and
-# stopping them all on any exit.
+# them, reading the screen and clicking and typing through the X server's
+# tools or sway's, reading the board and asking the game's rules of
+# torvix_board, and stopping them all on any exit.
 
 xvfb_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
@@ -230,7 +231,7 @@ pointer_to() {
     case $desk in
     x) xdotool mousemove "$1" "$2" ;;
     # Sway leaves a coordinate of 0 as it was; the tests click none.
-    sway) swaymsg -q seat seat0 cursor set "$1" "$2" ;;
+    sway) sway_commands "seat seat0 cursor set $1 $2" ;;
     esac
 }
 # Presses and lets go of keys, as xdotool names them: Return, space, alt+g.
@@ -256,6 +257,7 @@ key_down() {
         wtype_keys "$1" -p
         wtype "${down[@]}" -s 2000 "${wkeys[@]}" &
         held_pid=$!
+        input_pids+=("$held_pid")
         ;;
     esac
 }
@@ -451,10 +453,31 @@ click() {
     local button=${3:-1}
     case $desk in
     x) xdotool mousemove "$1" "$2" click "$button" ;;
-    sway) swaymsg -q "seat seat0 cursor set $1 $2, seat seat0 cursor press button$button," \
+    sway) sway_commands "seat seat0 cursor set $1 $2" "seat seat0 cursor press button$button" \
         "seat seat0 cursor release button$button" ;;
     esac
 }
+
+# Clicks the move buttons of the spins on standard input, one "BANK LINE" a
+# line. Sway takes them twenty to a command, which spares a game's hundred
+# clicks a process each.
+click_moves() {
+    local bank line batch=()
+    while read -r bank line; do
+        [ -n "$bank" ] || continue
+        button_at "$bank" "$line"
+        case $desk in
+        x) click "$bx" "$by" ;;
+        sway)
+            batch+=("seat seat0 cursor set $bx $by, seat seat0 cursor press button1, seat seat0 cursor release button1")
+            [ "${#batch[@]}" -lt 20 ] || { sway_commands "${batch[@]}" && batch=(); }
+            ;;
+        esac
+    done
+    [ "${#batch[@]}" -eq 0 ] || sway_commands "${batch[@]}"
+}
+# Sends sway its commands, each argument one or more, run in a row.
+sway_commands() { (IFS=, && swaymsg -q "$*"); }
 
 # Gives the keyboard to window $1, and returns once it has it. Under Wine,
 # which gives the keys to the window it last saw clicked, the Windows test

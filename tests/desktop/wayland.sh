@@ -221,10 +221,7 @@ wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$w
 
 step "Enter held on the winning move: W I N N E R stays up through the repeats"
 "$board_tool" solve <<<"$want" >"$work/clicks" || fail "no solution found for '$want'"
-while read -r bank line; do
-    # shellcheck disable=SC2046 # a button's place is two words, x and y
-    click $(button "$bank" "$line")
-done < <(head -n -1 "$work/clicks")
+click_moves < <(head -n -1 "$work/clicks")
 # A middle click on the last move's button gives it the keyboard and presses
 # nothing: a button is pressed by the left one alone. (A left one let go
 # away from it would do as well, but sway tells a client nothing of a
