@@ -459,22 +459,25 @@ click() {
 }
 
 # Clicks the move buttons of the spins on standard input, one "BANK LINE" a
-# line. Sway takes them twenty to a command, which spares a game's hundred
-# clicks a process each.
+# line: in one xdotool command, or twenty to a sway command, as a process a
+# click makes a game's hundred clicks take a minute on a busy machine.
 click_moves() {
-    local bank line batch=()
-    while read -r bank line; do
-        [ -n "$bank" ] || continue
-        button_at "$bank" "$line"
-        case $desk in
-        x) click "$bx" "$by" ;;
-        sway)
+    case $desk in
+    x)
+        clicks_of
+        [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
+        ;;
+    sway)
+        local bank line batch=()
+        while read -r bank line; do
+            [ -n "$bank" ] || continue
+            button_at "$bank" "$line"
             batch+=("seat seat0 cursor set $bx $by, seat seat0 cursor press button1, seat seat0 cursor release button1")
             [ "${#batch[@]}" -lt 20 ] || { sway_commands "${batch[@]}" && batch=(); }
-            ;;
-        esac
-    done
-    [ "${#batch[@]}" -eq 0 ] || sway_commands "${batch[@]}"
+        done
+        [ "${#batch[@]}" -eq 0 ] || sway_commands "${batch[@]}"
+        ;;
+    esac
 }
 # Sends sway its commands, each argument one or more, run in a row.
 sway_commands() { (IFS=, && swaymsg -q "$*"); }
