@@ -144,15 +144,14 @@ start_weston() {
 # Starts sway and points Qt at it, and the helpers below at sway's screen
 # and input. Sway runs on wlroots' headless backend: one output of 1024x768
 # in memory, drawn by pixman without a GPU, and no input devices, so that
-# nothing depends on how an X server shows a compositor's window (sway 1.12
-# on the X11 backend in Xvfb showed only black). grim reads the screen; the
-# pointer is sway's own, moved and clicked by its commands, with a virtual
-# pointer of the test's (virtual_pointer, $pointer_tool) kept on the seat so
-# that clients are offered one at all; the keys come from wtype, with one
-# wtype idle throughout so that the seat never loses its keyboard between
-# them. Sway will not run as root, so there it runs as nobody, with the
-# runtime folder handed over. No focus following the mouse: the keyboard
-# goes where a click or a new window takes it, as on weston.
+# nothing depends on how an X server shows a compositor's window. grim reads
+# the screen; the pointer is sway's own, moved and clicked by its commands,
+# with a virtual pointer of the test's (virtual_pointer, $pointer_tool) kept
+# on the seat so that clients are offered one at all; the keys come from
+# wtype, with one wtype idle throughout so that the seat never loses its
+# keyboard between them. Sway will not run as root, so there it runs as
+# nobody, with the runtime folder handed over. No focus following the mouse:
+# the keyboard goes where a click or a new window takes it, as on weston.
 start_sway() {
     local as=() output
     require_tools sway swaymsg grim wtype "${pointer_tool:?}"
@@ -180,7 +179,10 @@ start_sway() {
     input_pids+=($!)
     awaiting wtype $! "$work/keyboard.log" seat_has keyboard
     seat_has pointer || fail "sway's seat has no pointer: $(swaymsg -t get_seats)"
-    grim "$work/shot.png" 2>"$work/grim.log" || fail "grim took no screenshot: $(cat "$work/grim.log")"
+    # Sway draws into shared memory (POSIX shm, /dev/shm): without it sway
+    # runs on and shows nothing, and grim finds nothing to read.
+    grim "$work/shot.png" 2>"$work/grim.log" ||
+        fail "grim took no screenshot: $(cat "$work/grim.log"); sway said: $(tail -n 20 "$work/sway.log")"
     desk=sway
 }
 sway_size=1024x768
