@@ -3,8 +3,9 @@
 # server of their own (the screenshot, the benchmark, the package's check):
 # reporting steps and failures, an X server from xvfb-run, starting a window
 # manager or a Wayland compositor (weston or sway) and the game, waiting on
-# them, reading the board and asking the game's rules of torvix_board, and
-# stopping them all on any exit.
+# them, reading the screen and clicking and typing through the X server's
+# tools or sway's, reading the board and asking the game's rules of
+# torvix_board, and stopping them all on any exit.
 
 xvfb_lib_dir=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 
@@ -21,13 +22,13 @@ require_tools() {
 
 # Runs a command every tenth of a second until it succeeds, for at most the
 # given number of seconds: the X server and the game answer asynchronously.
+# The seconds are the clock's, not a count of tries, so a slow check (a
+# screenshot read whole) cannot stretch the wait past the test's own time.
 wait_for() {
-    local seconds=$1
+    local deadline=$((${EPOCHREALTIME//[^0-9]/} + $1 * 1000000))
     shift
-    local tries=$((seconds * 10))
     until "$@" 2>/dev/null; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
+        [ "${EPOCHREALTIME//[^0-9]/}" -lt "$deadline" ] || return 1
         sleep 0.1
     done
 }
@@ -74,6 +75,8 @@ x_session() {
     game_pid=''
     wm_pid=''
     compositor_pid=''
+    input_pids=()
+    desk=x
     trap x_session_end EXIT
     trap 'exit 1' INT TERM
     export QT_QPA_PLATFORM=xcb
@@ -87,9 +90,26 @@ x_session() {
 
 x_session_end() {
     [ -n "$game_pid" ] && stop_process "$game_pid"
+    local pid
+    for pid in "${input_pids[@]}"; do stop_process "$pid"; done
     [ -n "$compositor_pid" ] && stop_process "$compositor_pid"
     [ -n "$wm_pid" ] && stop_process "$wm_pid"
     rm -rf "$work"
+}
+
+# Waits for a program just started in the background, awaiting NAME PID LOG
+# CHECK...: until CHECK succeeds, for at most 20 s. One that ends first, or
+# never gets there, fails the run at once with what it printed to LOG.
+awaiting() {
+    local name=$1 pid=$2 log=$3
+    shift 3
+    wait_for 20 ready_or_ended "$pid" "$@" || fail "$name did not start within 20 s: $(cat "$log")"
+    running "$pid" || fail "$name ended as it started: $(cat "$log")"
+}
+ready_or_ended() {
+    local pid=$1
+    shift
+    ! running "$pid" || "$@"
 }
 
 # Starts openbox, a small window manager that frames windows with a title bar
@@ -97,7 +117,7 @@ x_session_end() {
 start_wm() {
     openbox --sm-disable >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    wait_for 20 wm_running || fail "openbox did not start: $(cat "$work/wm.log")"
+    awaiting openbox "$wm_pid" "$work/wm.log" wm_running
 }
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
@@ -117,40 +137,154 @@ start_weston() {
     weston --backend="$backend-backend.so" "${options[@]}" --width="${size%x*}" --height="${size#*x}" \
         --config="$work/weston.ini" --socket=torvix-wayland >"$work/weston.log" 2>&1 &
     compositor_pid=$!
-    wait_for 20 test -S "$XDG_RUNTIME_DIR/torvix-wayland" || fail "weston did not start: $(cat "$work/weston.log")"
+    awaiting weston "$compositor_pid" "$work/weston.log" test -S "$XDG_RUNTIME_DIR/torvix-wayland"
     export WAYLAND_DISPLAY=torvix-wayland QT_QPA_PLATFORM=wayland
 }
 
-# Starts sway and points Qt at it: wlroots' X11 backend shows it as a window
-# filling the X server's screen, drawn by pixman without a GPU, so that
-# xdotool's clicks and keys reach the Wayland clients inside it. Sway will
-# not run as root, so there it runs as nobody, with the runtime folder handed
-# over and a copy of the X server's key that nobody may read. No focus
-# following the mouse: the keyboard goes where a click or a new window takes
-# it, as on weston.
+# Starts sway and points Qt at it, and the helpers below at sway's screen
+# and input. Sway runs on wlroots' headless backend: one output of 1024x768
+# in memory, drawn by pixman without a GPU, and no input devices, so that
+# nothing depends on how an X server shows a compositor's window. grim reads
+# the screen; the pointer is sway's own, moved and clicked by its commands,
+# with a virtual pointer of the test's (virtual_pointer, $pointer_tool) kept
+# on the seat so that clients are offered one at all; the keys come from
+# wtype, with one wtype idle throughout so that the seat never loses its
+# keyboard between them. Sway will not run as root, so there it runs as
+# nobody, with the runtime folder handed over. No focus following the mouse:
+# the keyboard goes where a click or a new window takes it, as on weston.
 start_sway() {
-    local as=() key=${XAUTHORITY:-}
-    printf 'xwayland disable\nfocus_follows_mouse no\n' >"$work/sway.conf"
+    local as=() output
+    require_tools sway swaymsg grim wtype "${pointer_tool:?}"
+    printf '%s\n' 'xwayland disable' 'focus_follows_mouse no' \
+        "output HEADLESS-1 resolution $sway_size position 0 0" >"$work/sway.conf"
     if [ "$(id -u)" -eq 0 ]; then
         as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-        key=$work/sway.xauth
-        xauth extract "$key" "$DISPLAY"
         chmod 711 "$work"
-        chown nobody "$key" "$XDG_RUNTIME_DIR"
+        chown nobody "$XDG_RUNTIME_DIR"
     fi
-    XAUTHORITY=$key WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    env -u DISPLAY -u WAYLAND_DISPLAY WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         "${as[@]}" sway --config "$work/sway.conf" >"$work/sway.log" 2>&1 &
     compositor_pid=$!
-    # Sway names its socket itself, wayland-1 or the next free one.
-    wait_for 20 sway_socket || fail "sway did not start: $(cat "$work/sway.log")"
-    export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
+    # Sway names its sockets itself: wayland-1 or the next free one, and one
+    # for its commands.
+    awaiting sway "$compositor_pid" "$work/sway.log" sway_sockets
+    export WAYLAND_DISPLAY=$socket SWAYSOCK QT_QPA_PLATFORM=wayland
+    output=$(swaymsg -t get_outputs 2>&1) || fail "sway does not answer its commands: $output"
+    [[ $output == *'"name": "HEADLESS-1"'* ]] || fail "sway has no output HEADLESS-1: $output"
+    "$pointer_tool" >"$work/pointer.log" 2>&1 &
+    input_pids+=($!)
+    awaiting virtual_pointer $! "$work/pointer.log" grep -q '^ready$' "$work/pointer.log"
+    # wtype sleeps in milliseconds, here for over an hour.
+    wtype -s 4000000 >"$work/keyboard.log" 2>&1 &
+    input_pids+=($!)
+    awaiting wtype $! "$work/keyboard.log" seat_has keyboard
+    seat_has pointer || fail "sway's seat has no pointer: $(swaymsg -t get_seats)"
+    # Sway draws into shared memory (POSIX shm, /dev/shm): without it sway
+    # runs on and shows nothing, and grim finds nothing to read.
+    grim "$work/shot.png" 2>"$work/grim.log" ||
+        fail "grim took no screenshot: $(cat "$work/grim.log"); sway said: $(tail -n 20 "$work/sway.log")"
+    desk=sway
 }
-sway_socket() {
+sway_size=1024x768
+sway_sockets() {
     local path
     for path in "$XDG_RUNTIME_DIR"/wayland-*; do
-        [ -S "$path" ] && socket=${path##*/} && return 0
+        [ -S "$path" ] && socket=${path##*/} && break
+    done
+    for path in "$XDG_RUNTIME_DIR"/sway-ipc.*.sock; do
+        [ -S "$path" ] && SWAYSOCK=$path && return 0
     done
     return 1
+}
+# Whether sway's seat has a device of the given type, pointer or keyboard.
+seat_has() { swaymsg -t get_seats | grep -q "\"type\": \"$1\""; }
+
+# What the helpers read the screen with, and click and type with: the X
+# server's (import, xdotool) unless start_sway has made sway's own ($desk).
+
+# The whole screen, as a PNG file.
+screenshot() {
+    case $desk in
+    x) import -window root "$1" ;;
+    sway) grim "$1" ;;
+    esac
+}
+# A part of the screen, WIDTHxHEIGHT+X+Y, as raw 8-bit RGB in file $2.
+screen_rgb() {
+    local size=${1%%+*} at=${1#*+}
+    case $desk in
+    x) import -window root -crop "$1" +repage -depth 8 "rgb:$2" ;;
+    # Binary PPM: the pixels are the file's last bytes, after its header.
+    sway)
+        local w=${size%x*} h=${size#*x}
+        grim -g "${at%+*},${at#*+} $size" -t ppm - | tail -c $((w * h * 3)) >"$2"
+        ;;
+    esac
+}
+# The screen's width in pixels.
+screen_width() {
+    case $desk in
+    x) xdpyinfo | awk '/dimensions:/ { print $2 + 0 }' ;;
+    sway) echo "${sway_size%x*}" ;;
+    esac
+}
+# Moves the pointer to X Y.
+pointer_to() {
+    case $desk in
+    x) xdotool mousemove "$1" "$2" ;;
+    # Sway leaves a coordinate of 0 as it was; the tests click none.
+    sway) sway_commands "seat seat0 cursor set $1 $2" ;;
+    esac
+}
+# Presses and lets go of keys, as xdotool names them: Return, space, alt+g.
+press() {
+    local keys
+    for keys; do
+        case $desk in
+        x) xdotool key "$keys" ;;
+        sway) wtype_keys "$keys" -k && wtype "${wkeys[@]}" ;;
+        esac
+    done
+}
+# Holds keys down, key_down KEYS, until key_up: with xdotool for as long as
+# the caller likes; wtype, which lets go of every key when it ends, holds
+# them for two seconds from key_down, and key_up waits for that.
+key_down() {
+    case $desk in
+    x) xdotool keydown "$1" ;;
+    sway)
+        local down
+        wtype_keys "$1" -P
+        down=("${wkeys[@]}")
+        wtype_keys "$1" -p
+        wtype "${down[@]}" -s 2000 "${wkeys[@]}" &
+        held_pid=$!
+        input_pids+=("$held_pid")
+        ;;
+    esac
+}
+key_up() {
+    case $desk in
+    x) xdotool keyup "$1" ;;
+    sway) wait "$held_pid" || fail "wtype could not hold $1" ;;
+    esac
+}
+# wtype's options for xdotool's KEYS, into the array wkeys: wtype_keys KEYS
+# -k|-P|-p, to type, press or let go of them. The modifiers before the key
+# go down first and come up last.
+wtype_keys() {
+    local mods key mod
+    IFS=+ read -ra mods <<<"$1"
+    key=${mods[-1]}
+    unset 'mods[-1]'
+    wkeys=()
+    if [ "$2" != -p ]; then
+        for mod in "${mods[@]}"; do wkeys+=(-M "$mod"); done
+    fi
+    wkeys+=("$2" "$key")
+    if [ "$2" != -P ]; then
+        for mod in "${mods[@]}"; do wkeys+=(-m "$mod"); done
+    fi
 }
 
 # Starts a command (the game and its arguments) in a fresh directory of its
@@ -235,13 +369,14 @@ scaled_board() {
         { printf "%s%s", ($0 in codes ? codes[$0] : $0), NR < 64 ? " " : "\n" }'
 }
 # The colours of points of the screen, "X Y" a line on standard input, as
-# "R,G,B" a line. screen_pixels, built beside the board tool, reads them in
-# a few milliseconds; where there is none (the Windows build's tests), they
-# are read from a screenshot of the box around them.
+# "R,G,B" a line. On an X server screen_pixels, built beside the board tool,
+# reads them in a few milliseconds; elsewhere (under sway, or in the Windows
+# build's tests, which have no such tool) they are read from a screenshot of
+# the box around them.
 screen_pixels() {
     local tool points box
     tool=$(dirname "${board_tool:?}")/screen_pixels
-    if [ -f "$board_tool" ] && [ -x "$tool" ]; then
+    if [ "$desk" = x ] && [ -f "$board_tool" ] && [ -x "$tool" ]; then
         "$tool"
         return
     fi
@@ -249,7 +384,7 @@ screen_pixels() {
     box=$(awk 'NR == 1 { l = r = $1; t = b = $2 }
                { l = $1 < l ? $1 : l; r = $1 > r ? $1 : r; t = $2 < t ? $2 : t; b = $2 > b ? $2 : b }
                END { print r - l + 1 "x" b - t + 1 "+" l "+" t }' <<<"$points")
-    import -window root -crop "$box" +repage -depth 8 "rgb:$work/pixels.rgb"
+    screen_rgb "$box" "$work/pixels.rgb"
     od -An -v -tu1 -w3 "$work/pixels.rgb" | awk -v box="$box" -v points="$points" '
         BEGIN {
             split(box, b, "[x+]")
@@ -340,7 +475,39 @@ clicks_of() {
         clicks+=(mousemove "$bx" "$by" click --delay 0 1)
     done
 }
-click() { xdotool mousemove "$1" "$2" click 1; }
+# Clicks at X Y with the pointer's first button, or the one given third.
+click() {
+    local button=${3:-1}
+    case $desk in
+    x) xdotool mousemove "$1" "$2" click "$button" ;;
+    sway) sway_commands "seat seat0 cursor set $1 $2" "seat seat0 cursor press button$button" \
+        "seat seat0 cursor release button$button" ;;
+    esac
+}
+
+# Clicks the move buttons of the spins on standard input, one "BANK LINE" a
+# line: in one xdotool command, or twenty to a sway command, as a process a
+# click makes a game's hundred clicks take a minute on a busy machine.
+click_moves() {
+    case $desk in
+    x)
+        clicks_of
+        [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
+        ;;
+    sway)
+        local bank line batch=()
+        while read -r bank line; do
+            [ -n "$bank" ] || continue
+            button_at "$bank" "$line"
+            batch+=("seat seat0 cursor set $bx $by, seat seat0 cursor press button1, seat seat0 cursor release button1")
+            [ "${#batch[@]}" -lt 20 ] || { sway_commands "${batch[@]}" && batch=(); }
+        done
+        [ "${#batch[@]}" -eq 0 ] || sway_commands "${batch[@]}"
+        ;;
+    esac
+}
+# Sends sway its commands, each argument one or more, run in a row.
+sway_commands() { (IFS=, && swaymsg -q "$*"); }
 
 # Gives the keyboard to window $1, and returns once it has it. Under Wine,
 # which gives the keys to the window it last saw clicked, the Windows test

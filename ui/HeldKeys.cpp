@@ -15,7 +15,9 @@ namespace {
 // a press stamped with the same time, which Qt marks as a repeat only when
 // it sees both at once, and no finger lifts and presses a key again within a
 // fiftieth of a second. Windows marks its repeats itself, and under Wayland
-// the repeats are Qt's own, marked.
+// the repeats are Qt's own, marked. A virtual keyboard may stamp every key
+// 0 (wtype does): a release stamped 0 has no time to measure a gap from, so
+// the press after it is a fresh one.
 constexpr qint64 RepeatGapMs = 20;
 
 class HeldKeyFilter : public QObject {
@@ -48,7 +50,7 @@ protected:
             return held.target && !unchanged;
         }
 
-        const bool repeat = key->isAutoRepeat() || (held.releasedAt >= 0 && time >= held.releasedAt &&
+        const bool repeat = key->isAutoRepeat() || (held.releasedAt > 0 && time >= held.releasedAt &&
                                                     time - held.releasedAt < RepeatGapMs);
         if (!repeat) {
             held.target = Keyboard();

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Plays the real game as a native Wayland client of a compositor that runs as
+# Plays the real game as a native Wayland client of a compositor: weston as
 # a window of an X server of its own, so that xdotool can click and type into
-# it. Under weston, which frames no windows, the game draws its own title
-# bars: no maximise, close, drag, and greyed on the window without the
-# keyboard. Under sway, which offers to frame windows, the game asks it to
-# and draws none. Under both: the windows' fixed sizes as the client asks for
-# them, SHUFFLE, a spin, a held Enter on the winning move, the menus, every
-# dialog, and no maximise asked. Wayland lets no window place itself, so
-# where the compositor puts the main window is found on the screen.
-# Usage: wayland.sh weston|sway path/to/torvix path/to/torvix_board
+# it; sway on an output of its own in memory, read by grim and driven by its
+# own commands and wtype. Under weston, which frames no windows, the game
+# draws its own title bars: no maximise, close, drag, and greyed on the window
+# without the keyboard. Under sway, which offers to frame windows, the game
+# asks it to and draws none. Under both: the windows' fixed sizes as the
+# client asks for them, SHUFFLE, a spin, a held Enter on the winning move,
+# the menus, every dialog, and no maximise asked. Wayland lets no window
+# place itself, so where the compositor puts the main window is found on the
+# screen.
+# Usage: wayland.sh weston|sway path/to/torvix path/to/torvix_board path/to/virtual_pointer
 set -euo pipefail
 
 compositor=$1
 game=$(realpath "$2")
 board_tool=$(realpath "$3")
+pointer_tool=$(realpath "$4")
 # shellcheck source=../xvfb-lib.sh
 . "$(dirname "$0")/../xvfb-lib.sh"
 require_tools Xvfb xdotool xdpyinfo import convert od "$compositor"
@@ -101,16 +104,17 @@ main_height=${main_size#*, }
 # Block 0's fill starts at 41, 41 in the client area and is the first pure
 # red on the screen, top to bottom and left to right.
 find_board() {
-    import -window root "$work/shot.png"
+    screenshot "$work/shot.png"
     local at
     at=$(convert "$work/shot.png" -depth 8 rgb:- | od -An -v -tu1 -w3 |
-        awk -v w="$(xdpyinfo | awk '/dimensions:/ { print $2 + 0 }')" \
+        awk -v w="$(screen_width)" \
             '$1 == 255 && $2 == 0 && $3 == 0 { print (NR - 1) % w, int((NR - 1) / w); exit }')
     [ -n "$at" ] || return 1
     read -r cx cy <<<"$at"
     cx=$((cx - 41)) cy=$((cy - 41))
 }
-wait_for 20 find_board || fail "the board is nowhere on the screen"
+wait_for 20 find_board || fail "the board is nowhere on the screen, which shows" \
+    "$(convert "$work/shot.png" -format '%k colours' info:); the compositor said: $(tail -n 20 "$work/$compositor.log")"
 solved=$(solved_board)
 wait_for 10 board_is "$solved" || fail "the board at start is '$(board)'"
 echo "   the client area is at $cx,$cy"
@@ -126,7 +130,7 @@ greyed() {
 }
 # The colour of the main window's bar now, right of its title.
 main_bar() {
-    import -window root "$work/shot.png"
+    screenshot "$work/shot.png"
     pixel $((cx + 150)) $((top + 1))
 }
 main_bar_greyed() { greyed "$(main_bar)"; }
@@ -135,10 +139,10 @@ main_bar_is() { [ "$(main_bar)" = "$1" ]; }
 # The top-left corner of the first bar of width $1 on the screen: its top
 # row is a run of exactly that many pixels of the bar's colour.
 bar_at() {
-    import -window root "$work/shot.png"
+    screenshot "$work/shot.png"
     local at
     at=$(convert "$work/shot.png" -depth 8 rgb:- | od -An -v -tu1 -w3 |
-        awk -v w="$(xdpyinfo | awk '/dimensions:/ { print $2 + 0 }')" -v want="$1" -v colour="$bar_colour" '
+        awk -v w="$(screen_width)" -v want="$1" -v colour="$bar_colour" '
             { x = (NR - 1) % w; hit = ($1 "," $2 "," $3) == colour }
             x == 0 { run = 0 }
             hit { run++ }
@@ -204,9 +208,9 @@ step "SHUFFLE scrambles the board"
 scrambled_by_shuffle
 
 step "one tap of Enter and one of Space, with SHUFFLE gone, press nothing"
-xdotool key Return
+press Return
 sleep 0.2
-xdotool key space
+press space
 sleep 0.5
 board_is "$now" || fail "a tap changed the board to '$(board)'"
 
@@ -217,25 +221,24 @@ wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$w
 
 step "Enter held on the winning move: W I N N E R stays up through the repeats"
 "$board_tool" solve <<<"$want" >"$work/clicks" || fail "no solution found for '$want'"
-while read -r bank line; do
-    # shellcheck disable=SC2046 # a button's place is two words, x and y
-    click $(button "$bank" "$line")
-done < <(head -n -1 "$work/clicks")
-# The mouse goes down on the last move's button, which takes the keyboard,
-# and comes up over the board, which presses nothing; then out of the way
-# of the blocks' centres, where weston draws the pointer.
+click_moves < <(head -n -1 "$work/clicks")
+# A middle click on the last move's button gives it the keyboard and presses
+# nothing: a button is pressed by the left one alone. (A left one let go
+# away from it would do as well, but sway tells a client nothing of a
+# pointer its commands move while a button is down.) Then the pointer goes
+# out of the way of the blocks' centres, where weston draws it.
 # shellcheck disable=SC2046 # a click and a button's place are two words each
-xdotool mousemove $(button $(tail -n 1 "$work/clicks")) mousedown 1 mousemove $((cx + 136)) $((cy + 136)) mouseup 1 \
-    mousemove $((cx + 5)) $((cy + 340))
-xdotool keydown Return
+click $(button $(tail -n 1 "$work/clicks")) 2
+pointer_to $((cx + 5)) $((cy + 340))
+key_down Return
 sleep 1.5
-xdotool keyup Return
+key_up Return
 wait_for 10 titled 'W I N N E R' || fail "the held Enter did not win: board '$(board)'"
 fixed_size 'W I N N E R' 312 157
 [ "$framed" = no ] || framed_by_compositor 'W I N N E R'
 sleep 0.5
 ! closed 'W I N N E R' || fail "the held Enter closed W I N N E R"
-xdotool key Return
+press Return
 wait_for 10 closed 'W I N N E R' || fail "a fresh Enter did not close W I N N E R"
 # Weston fades a closing window out over the board.
 wait_for 10 board_is "$solved" || fail "a game started after W I N N E R: '$(board)'"
@@ -258,16 +261,16 @@ menu() {
     # shellcheck disable=SC2034 # before is read by the eval below
     before=$(popups) gone=$(dismissed)
     if [ -z "$2" ]; then
-        xdotool key "alt+$1"
+        press "alt+$1"
         return 0
     fi
-    xdotool keydown "alt+$1"
-    wait_for 10 eval '[ "$(popups)" -gt "$before" ]' || { xdotool keyup "alt+$1"; fail "Alt+$1 opened no menu"; }
+    key_down "alt+$1"
+    wait_for 10 eval '[ "$(popups)" -gt "$before" ]' || { key_up "alt+$1"; fail "Alt+$1 opened no menu"; }
     sleep 0.2
-    xdotool keyup "alt+$1"
+    key_up "alt+$1"
     sleep 0.2
     [ "$(dismissed)" -eq "$gone" ] || fail "the compositor closed the menu Alt+$1 opened"
-    xdotool key "$2"
+    press "$2"
 }
 
 step "Give Up (Alt+G, U) puts back the solved board"
@@ -303,7 +306,7 @@ for dialog in "a::About Torvix:216:177:button" "b:s:Best Time:238:124:Return"; d
     if [ "$close" = button ]; then
         click $((bx + width - 13)) $((by + bar / 2))
     else
-        xdotool key Return
+        press Return
     fi
     wait_for 10 closed "$title" || fail "$close did not close $title"
     [ "$framed" = yes ] || wait_for 10 main_bar_is "$bar_colour" ||
@@ -328,7 +331,7 @@ else
     wait_for 10 bar_at "${box_size%,*}" || fail "no bar of ${box_size%,*} px in $bar_colour on the screen"
     echo "   its bar is at $bx,$by"
 fi
-xdotool key Return
+press Return
 wait_for 10 closed Torvix || fail "Enter did not close the box"
 
 step "no window ever asked to be maximised"

@@ -17,8 +17,9 @@ namespace {
 // How a window system repeats a held key: the X server as a release and a
 // press stamped with the same time, which Qt marks as a repeat only when it
 // happens to see both at once; Windows and XKB's detectable repeat as
-// presses alone, marked.
-enum class Repeats { X11Unmarked, X11Marked, PressesOnly };
+// presses alone, marked; and Qt itself under Wayland the same way, for a
+// virtual keyboard that stamps every key 0, as wtype does.
+enum class Repeats { X11Unmarked, X11Marked, PressesOnly, Untimed };
 
 // A keyboard as the window system delivers it, to the window that has the
 // keyboard, every event stamped by the keyboard's own clock in ms.
@@ -40,7 +41,7 @@ public:
     {
         for (int n = 0; n < times; ++n) {
             clock += 40;
-            if (repeats != Repeats::PressesOnly)
+            if (repeats == Repeats::X11Unmarked || repeats == Repeats::X11Marked)
                 Send(QEvent::KeyRelease, key, repeats == Repeats::X11Marked);
             Send(QEvent::KeyPress, key, repeats != Repeats::X11Unmarked);
         }
@@ -71,7 +72,7 @@ private:
         if (!focus)
             focus = main->windowHandle();
         QKeyEvent event(type, key, Qt::NoModifier, QString(QChar(key == Qt::Key_Space ? ' ' : '\r')), marked);
-        event.setTimestamp(clock);
+        event.setTimestamp(repeats == Repeats::Untimed ? 0 : clock);
         QGuiApplication::sendEvent(focus, &event);
     }
 
@@ -226,6 +227,7 @@ private slots:
         QTest::newRow("X11, repeats unmarked") << Repeats::X11Unmarked;
         QTest::newRow("X11, repeats marked") << Repeats::X11Marked;
         QTest::newRow("Windows, presses only") << Repeats::PressesOnly;
+        QTest::newRow("Wayland, a virtual keyboard's untimed keys") << Repeats::Untimed;
     }
 
     // A key held where it opens, closes or starts something: it does so once,
