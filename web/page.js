@@ -32,9 +32,14 @@ var TorvixPage = (function () {
   // waits for its turn, and is dropped if its button went out of reach
   // meanwhile.
   function withBest(button, action) {
-    var act = function () { if (!button.disabled && !button.hidden && !ended) action(); };
-    act = run.bind(null, act);
-    if (navigator.locks) navigator.locks.request('best.dat', act);
+    var acted = false;
+    var act = function () {
+      acted = true;
+      run(function () { if (usable(button) && !ended) action(); });
+    };
+    // Where the site's storage is blocked, so is its lock: the click then
+    // goes on without it, and the save tells why it failed.
+    if (navigator.locks) navigator.locks.request('best.dat', act).catch(function () { if (!acted) act(); });
     else act();
   }
 
@@ -49,7 +54,9 @@ var TorvixPage = (function () {
   function keepKeyboard() {
     if (!lastControl || openDialog || usable(lastControl)) return;
     var here = controls.indexOf(lastControl);
-    var had = document.activeElement === lastControl || document.activeElement === document.body;
+    // The keyboard may still be in a dialog just closed.
+    var at = document.activeElement;
+    var had = at === lastControl || at === document.body || !!at.closest('dialog');
     for (var step = 1; step < controls.length; ++step) {
       var next = controls[(here + step) % controls.length];
       if (usable(next)) {
