@@ -7,3 +7,4 @@ bash scripts/build.sh
 ctest --test-dir build --output-on-failure
 bash scripts/test-sanitize.sh
 bash scripts/fuzz.sh
+bash scripts/web.sh

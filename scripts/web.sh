@@ -4,6 +4,7 @@
 #                   build-web/site/ and torvix-VERSION-web.zip, runs the
 #                   browser tests and prints the sizes
 #   web.sh build    the same without the tests
+#   web.sh bench    builds, then measures the page (bench/web.py) [LOADS]
 #   web.sh serve    serves build-web/site/ on localhost and prints the address
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,8 @@ if [ "${1:-}" = serve ]; then
     exec "$python" -m http.server "$port" --bind 127.0.0.1 --directory "$out/site"
 fi
 case "${1:-}" in
-'' | build) ;;
-*) echo "usage: $0 [build|serve]" >&2; exit 2 ;;
+'' | build | bench) ;;
+*) echo "usage: $0 [build|serve|bench [LOADS]]" >&2; exit 2 ;;
 esac
 
 bash scripts/install-deps.sh web
@@ -49,10 +50,13 @@ with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
         z.write(os.path.join(site, name), folder + "/" + name)
 PY
 
+export TORVIX_SITE="$out/site" TORVIX_BOARD="$out/native/torvix_board"
+if [ "${1:-}" = bench ]; then
+    exec "$python" bench/web.py "${2:-21}"
+fi
 if [ -z "${1:-}" ]; then
     SECONDS=0
-    TORVIX_SITE="$out/site" TORVIX_BOARD="$out/native/torvix_board" PYTHONPATH=tests/web \
-        "$python" tests/web/test_page.py
+    PYTHONPATH=tests/web "$python" tests/web/test_page.py
     echo "browser tests took ${SECONDS} s"
 fi
 

@@ -39,6 +39,18 @@ EMSCRIPTEN_KEEPALIVE void torvix_move(int bank, int index)
     modMove::PlayerSpinDone();
 }
 
+// Whether a move button's spin would bring the board back to its quadrants,
+// and so win and save the time: only such a click waits for best.dat's lock.
+EMSCRIPTEN_KEEPALIVE int torvix_move_wins(int bank, int index)
+{
+    for (int n = 0; n < 64; ++n) {
+        const int from = modMove::SpunFrom(static_cast<modMove::Bank>(bank), index, n);
+        if (modMove::Grid[from / 8][from % 8] != modMove::SolvedCode(n / 8, n % 8))
+            return 0;
+    }
+    return 1;
+}
+
 EMSCRIPTEN_KEEPALIVE void torvix_tick()
 {
     modMove::Tick();

@@ -28,19 +28,35 @@ var TorvixPage = (function () {
   document.addEventListener('focusin', function () { ++changes; }, true);
   document.addEventListener('focusout', function () { ++changes; }, true);
 
-  // What the page is doing with the best.dat lock: every click that may save
-  // waits for its turn, and is dropped if its button went out of reach
-  // meanwhile.
-  function withBest(button, action) {
-    var acted = false;
-    var act = function () {
-      acted = true;
-      run(function () { if (usable(button) && !ended) action(); });
-    };
-    // Where the site's storage is blocked, so is its lock: the click then
-    // goes on without it, and the save tells why it failed.
-    if (navigator.locks) navigator.locks.request('best.dat', act).catch(function () { if (!acted) act(); });
-    else act();
+  // A click that may save best.dat (the winning spin, Reset) takes the
+  // browser's lock on it first, so that a save's read, compare and write in
+  // one tab never interleave with another tab's; clicks that come while it
+  // waits wait behind it, in order. A click whose control went out of reach
+  // meanwhile is dropped.
+  var waiting = false, behind = [];
+  function play(button, action, saves) {
+    run(function () {
+      if (waiting) {
+        behind.push(function () { play(button, action, saves); });
+        return;
+      }
+      if (!usable(button) || ended) return;
+      if (!navigator.locks || !saves()) {
+        action();
+        return;
+      }
+      waiting = true;
+      var acted = false;
+      var locked = function () {
+        acted = true;
+        waiting = false;
+        if (usable(button) && !ended) action();
+        while (!waiting && behind.length) behind.shift()();
+      };
+      // Where the site's storage is blocked, so is its lock: the click then
+      // goes on without it, and the save tells why it failed.
+      navigator.locks.request('best.dat', locked).catch(function () { if (!acted) locked(); });
+    });
   }
 
   // ---- The keyboard on the main window.
@@ -217,7 +233,9 @@ var TorvixPage = (function () {
   command('mnuGameGive', function () { run(function () { Module._torvix_give_up(); }); });
   command('mnuGameExit', exit);
   command('mnuBestShow', function () { run(function () { Module._torvix_show_best(); }); });
-  command('mnuBestReset', function (item) { withBest(item, function () { Module._torvix_reset_best(); }); });
+  command('mnuBestReset', function (item) {
+    play(item, function () { Module._torvix_reset_best(); }, function () { return true; });
+  });
   command('mnuAbout', function () { dialog('frmAbout', '', ''); });
 
   // Exit: an installed app's window closes; a tab cannot be closed by its
@@ -238,7 +256,9 @@ var TorvixPage = (function () {
   controls.forEach(function (button) {
     var name = /^btnMove(.)\((\d)\)$/.exec(button.id);
     if (name) button.addEventListener('click', function () {
-      withBest(button, function () { Module._torvix_move(banks[name[1]], +name[2]); });
+      var bank = banks[name[1]], line = +name[2];
+      play(button, function () { Module._torvix_move(bank, line); },
+           function () { return Module._torvix_move_wins(bank, line); });
     });
   });
 
