@@ -175,8 +175,8 @@ var TorvixPage = (function () {
   });
 
   // ---- The menus: Game and Best Time drop down; About is a command of its
-  // own. Alt with a menu's underlined letter opens it (accesskey), and a
-  // letter in an open menu picks its item.
+  // own. Alt with a menu's underlined letter opens it, and a letter in an
+  // open menu picks its item.
   var openMenu = null, keyboardBeforeMenu = null;
   function menuItems(menu) {
     return Array.prototype.slice.call(menu.querySelectorAll('[role=menuitem]'));
@@ -220,6 +220,13 @@ var TorvixPage = (function () {
       var picked = items.filter(function (item) { return item.dataset.key === e.key.toLowerCase(); })[0];
       if (picked && !e.altKey && !e.ctrlKey) { e.preventDefault(); picked.click(); }
     });
+  });
+  var titles = {g: 'mnuGame', b: 'mnuBest', a: 'mnuAbout'};
+  document.addEventListener('keydown', function (e) {
+    var title = e.altKey && !e.ctrlKey && !e.metaKey && !openDialog && !ended && titles[e.key.toLowerCase()];
+    if (!title) return;
+    e.preventDefault();
+    $(title).click();
   });
   document.addEventListener('mousedown', function (e) {
     if (openMenu && !openMenu.parentNode.contains(e.target)) closeMenu(false);

@@ -96,12 +96,15 @@ class Window(unittest.TestCase):
         self.assertEqual(self.b.text("lblShow"), " 9999 seconds")
 
     def test_dialogs(self):
-        rows = [("frmAbout", ("mnuAbout",), "About Torvix", "cmdOK"),
-                ("frmBest", ("mnuBest", "mnuBestShow"), "Best Time", "btnOKBest")]
+        # Each dialog opened by the mouse and by the menus' access keys.
+        rows = [("frmAbout", "About Torvix", "cmdOK", lambda: self.b.menu("mnuAbout")),
+                ("frmAbout", "About Torvix", "cmdOK", lambda: self.b.key("a", alt=True)),
+                ("frmBest", "Best Time", "btnOKBest", lambda: self.b.menu("mnuBest", "mnuBestShow")),
+                ("frmBest", "Best Time", "btnOKBest", lambda: (self.b.key("b", alt=True), self.b.key("s")))]
         self.b.open(site.url)
-        for dialog, path, title, ok in rows:
-            with self.subTest(dialog=dialog):
-                self.b.menu(*path)
+        for n, (dialog, title, ok, opening) in enumerate(rows):
+            with self.subTest(row=n, dialog=dialog):
+                opening()
                 self.assertEqual(self.b.dialog(), dialog)
                 self.assertEqual(self.b.text(dialog + "Title"), title)
                 self.assertEqual(self.b.focused(), ok)
@@ -235,22 +238,33 @@ class Record(unittest.TestCase):
         self.assertEqual(b.text("lblBestTime"), "The best time so far is %dseconds" % fast)
         self.assertEqual(b.best_dat(), " %d \r\n" % fast)
 
-    def test_blocked_storage_is_a_failed_save(self):
-        blocked.open(site.url)
-        blocked.play_to_win()
-        blocked.wait("document.querySelector('dialog[open]')")
-        self.assertEqual(blocked.dialog(), "frmWinner")
-        seconds = int(re.search(r"\d+", blocked.text("lblComplete"))[0])
-        blocked.click("btnOKWin")
-        self.assertEqual(blocked.dialog(), "msgSaveFailed")
-        self.assertEqual(blocked.text("msgSaveFailedTitle"), "Torvix")
-        self.assertEqual(blocked.text("msgSaveFailedText"),
-                         "Torvix could not save the best time to best.dat: this site's storage is blocked.")
-        blocked.click("btnOKSaveFailed")
-        self.assertIsNone(blocked.dialog())
-        # Nothing is lost: the game knows its best all the same.
-        blocked.shuffle()
-        self.assertEqual(blocked.text("lblBValue"), str(seconds))
+    def test_storage_refused_is_a_failed_save(self):
+        # A browser that keeps no storage for any site, and a storage that
+        # is full.
+        full = ("Storage.prototype.setItem = function () {"
+                "  throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };")
+        for name, b, script, reason in ((("blocked", blocked, None, "this site's storage is blocked"),
+                                         ("full", browser, full, "this site's storage is full"))):
+            with self.subTest(storage=name):
+                added = script and b.cdp("Page.addScriptToEvaluateOnNewDocument", source=script)["identifier"]
+                try:
+                    b.open(site.url)
+                    b.play_to_win()
+                    self.assertEqual(b.dialog(), "frmWinner")
+                    seconds = int(re.search(r"\d+", b.text("lblComplete"))[0])
+                    b.click("btnOKWin")
+                    self.assertEqual(b.dialog(), "msgSaveFailed")
+                    self.assertEqual(b.text("msgSaveFailedTitle"), "Torvix")
+                    self.assertEqual(b.text("msgSaveFailedText"),
+                                     "Torvix could not save the best time to best.dat: %s." % reason)
+                    b.click("btnOKSaveFailed")
+                    self.assertIsNone(b.dialog())
+                    # Nothing is lost: the game knows its best all the same.
+                    b.shuffle()
+                    self.assertEqual(b.text("lblBValue"), str(seconds))
+                finally:
+                    if added:
+                        b.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
 
 
 class Offline(unittest.TestCase):

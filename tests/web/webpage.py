@@ -232,17 +232,20 @@ class Browser:
             "Tab": dict(key="Tab", code="Tab", windowsVirtualKeyCode=9),
             "Escape": dict(key="Escape", code="Escape", windowsVirtualKeyCode=27)}
 
-    def key(self, name, down=True, up=True, repeats=0):
+    def key(self, name, down=True, up=True, repeats=0, alt=False):
         """A key pressed, held for repeats repeats as the browser marks them,
-        and released."""
-        k = self.KEYS[name]
+        and released; a letter key is named by its letter."""
+        k = dict(self.KEYS.get(name) or dict(key=name, code="Key" + name.upper(),
+                                                windowsVirtualKeyCode=ord(name.upper()), text=name))
+        if alt:
+            k.pop("text", None)
+            k["modifiers"] = 1
         if down:
             self.cdp("Input.dispatchKeyEvent", type="keyDown", **k)
         for _ in range(repeats):
             self.cdp("Input.dispatchKeyEvent", type="keyDown", autoRepeat=True, **k)
         if up:
-            self.cdp("Input.dispatchKeyEvent", type="keyUp",
-                     **{name: value for name, value in k.items() if name != "text"})
+            self.cdp("Input.dispatchKeyEvent", type="keyUp", **{n: v for n, v in k.items() if n != "text"})
 
     def focused(self):
         return self.js("return document.activeElement.id || document.activeElement.tagName;")
