@@ -192,6 +192,15 @@ class Window(unittest.TestCase):
                 self.assertLessEqual(box[4], 360)
                 self.assertEqual(self.b.js("return getComputedStyle(document.getElementById('btnShuffle'))"
                                            ".touchAction"), "manipulation")
+        # A tap is a click.
+        self.b.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        try:
+            x, y = self.b.centre("btnShuffle")
+            self.b.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+            self.b.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            self.b.wait("document.getElementById('btnShuffle').hidden")
+        finally:
+            self.b.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
 
     def test_accessibility_tree(self):
         self.b.open(site.url)
@@ -276,6 +285,8 @@ class Offline(unittest.TestCase):
             "var done = arguments[arguments.length - 1];"
             "navigator.serviceWorker.ready.then(function () { done(); });")
         b.wait("navigator.serviceWorker.controller")
+        # What Chromium wants of a page before it offers to install it.
+        self.assertEqual(b.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
         own.stop()
         b.driver.refresh()
         b.wait("document.documentElement.classList.contains('ready')")
