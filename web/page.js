@@ -60,7 +60,9 @@ var TorvixPage = (function () {
   }
 
   // ---- The keyboard on the main window.
-  var lastControl = null;
+  // SHUFFLE has the keyboard from the start, as on the desktop; the markup
+  // may have given it before this script ran.
+  var lastControl = client.contains(document.activeElement) ? document.activeElement : null;
   client.addEventListener('focusin', function (e) { lastControl = e.target; });
   function usable(control) { return !control.disabled && !control.hidden; }
   // A control that hides or is disabled while it has the keyboard hands it

@@ -123,7 +123,6 @@ class Window(unittest.TestCase):
 
     def test_tab_order_enter_and_space(self):
         self.b.open(site.url)
-        self.b.key("Tab")
         self.assertEqual(self.b.focused(), "btnShuffle")
         self.b.key("Enter")
         self.b.wait("document.getElementById('btnShuffle').hidden")
