@@ -16,7 +16,7 @@ python=/usr/bin/python3
 if [ "${1:-}" = serve ]; then
     [ -f "$out/site/index.html" ] || { echo "web.sh: nothing built yet: run bash scripts/web.sh build" >&2; exit 1; }
     port=${PORT:-8000}
-    echo "Torvix is at http://localhost:$port/ (Ctrl+C stops it)"
+    echo "Torvix is at http://127.0.0.1:$port/ (Ctrl+C stops it)"
     exec "$python" -m http.server "$port" --bind 127.0.0.1 --directory "$out/site"
 fi
 case "${1:-}" in

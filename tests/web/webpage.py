@@ -23,6 +23,7 @@ import time
 from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common import utils
 
 SITE = os.environ["TORVIX_SITE"]
 BOARD_TOOL = os.environ["TORVIX_BOARD"]
@@ -108,21 +109,62 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class DriverService(Service):
+    """chromium-driver as Selenium starts it, but reached at 127.0.0.1: a
+    minimal Debian root has no /etc/hosts to say where localhost is."""
+
+    @property
+    def service_url(self):
+        return "http://127.0.0.1:%d" % self.port
+
+    def is_connectable(self):
+        return utils.is_connectable(self.port, "127.0.0.1")
+
+
 class Browser:
     """One headless Chromium with a fresh profile. prefs are Chromium's
-    settings, e.g. to block the site's storage."""
+    settings, e.g. to block the site's storage. The browser is started here
+    and chromium-driver attached to it at 127.0.0.1, which it would
+    otherwise look for at localhost."""
+
+    FLAGS = ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--disable-dev-shm-usage", "--no-default-browser-check", "--window-size=480,560",
+             "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0")
 
     def __init__(self, prefs=None):
         self.profile = tempfile.mkdtemp(prefix="torvix-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = "/usr/bin/chromium"
-        for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     "--disable-dev-shm-usage", "--window-size=480,560", "--user-data-dir=" + self.profile):
-            options.add_argument(flag)
         if prefs:
-            options.add_experimental_option("prefs", prefs)
-        self.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+            os.mkdir(os.path.join(self.profile, "Default"))
+            settings = {}
+            for dotted, value in prefs.items():
+                *path, last = dotted.split(".")
+                node = settings
+                for part in path:
+                    node = node.setdefault(part, {})
+                node[last] = value
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
+                json.dump(settings, f)
+        self.process = subprocess.Popen(["/usr/bin/chromium", *self.FLAGS, "--user-data-dir=" + self.profile,
+                                         "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Chromium writes the port it listens on, once it does, to its profile.
+        active = os.path.join(self.profile, "DevToolsActivePort")
+        end = time.monotonic() + 60
+        while True:
+            try:
+                with open(active) as f:
+                    line = f.readline()
+                if line.endswith("\n"):
+                    break
+            except FileNotFoundError:
+                pass
+            if self.process.poll() is not None or time.monotonic() > end:
+                raise AssertionError("Chromium did not start")
+            time.sleep(0.05)
+        port = int(line)
+        options = webdriver.ChromeOptions()
+        options.debugger_address = "127.0.0.1:%d" % port
+        self.driver = webdriver.Chrome(service=DriverService("/usr/bin/chromedriver"), options=options)
         self.driver.set_script_timeout(30)
         self.cdp("Page.addScriptToEvaluateOnNewDocument",
                  source="Date.now = function () { return 1700000000000; };")
@@ -136,6 +178,8 @@ class Browser:
 
     def quit(self):
         self.driver.quit()
+        self.process.terminate()
+        self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def cdp(self, command, **params):
