@@ -29,7 +29,8 @@ for name in os.listdir(site_dir):
     shutil.copy(os.path.join(site_dir, name), root)
 with open(os.path.join(site_dir, "index.html")) as f:
     page = f.read()
-floor = re.sub(r'<script[^>]*></script>|<link rel="(manifest|icon)"[^>]*>', "", page)
+floor = re.sub(r'<script.*?</script>|<link rel="(manifest|icon)"[^>]*>', "", page, flags=re.S)
+assert "<script" not in floor
 with open(os.path.join(root, "floor.html"), "w") as f:
     f.write(floor)
 
@@ -97,16 +98,17 @@ b.cdp("Page.addScriptToEvaluateOnNewDocument", source=(
     "  if (real) window[name] = function () { ++window.asked; return real.apply(this, arguments); };"
     "});"))
 b.open(site.url)
+loaded = b.js("return window.asked;")
 time.sleep(3)
-at_start = b.js("return window.asked;")
+at_start = b.js("return window.asked;") - loaded
 b.shuffle()
 b.menu("mnuGame", "mnuGameGive")
 b.settle()
 before = b.js("return window.asked;")
 time.sleep(3)
 after_give_up = b.js("return window.asked;") - before
-print("idle: %d timers or frames asked for in 3 s after loading, %d in 3 s after Give Up (target 0)"
-      % (at_start, after_give_up))
+print("idle: %d timers or frames asked for in 3 s once loaded (%d while loading: the loader's one frame),"
+      " %d in 3 s after Give Up (target 0)" % (at_start, loaded, after_give_up))
 
 total = 0
 for name in sorted(os.listdir(site_dir)):
