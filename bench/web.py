@@ -17,7 +17,6 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-import webpage  # noqa: E402
 from webpage import Browser, Site  # noqa: E402
 
 loads = int(sys.argv[1]) if len(sys.argv) > 1 else 21
