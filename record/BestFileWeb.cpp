@@ -12,13 +12,15 @@ extern "C" {
 // there are none, or when the storage cannot be read: then error gets the
 // page's number for why.
 char *torvix_storage_read(const char *name, int *size, int *error);
-// Stores the bytes; 0, or the page's number for why the storage refused.
+// Stores the bytes; 0, or the page's number for why the storage refused:
+// StorageBlocked, StorageFull, or another for anything else.
 int torvix_storage_write(const char *name, const char *bytes, int size);
-// The page's words for one of its numbers.
-char *torvix_storage_reason(int error);
 }
 
 namespace {
+
+// The page's numbers for why its storage failed (web/torvix-lib.js).
+constexpr int StorageBlocked = 1, StorageFull = 2;
 
 // The open file, kept in handle: its name in the storage and its bytes.
 struct StoredFile {
@@ -124,8 +126,9 @@ std::int64_t BestFile::Size()
 
 std::string BestFile::Reason(int error)
 {
-    char *words = torvix_storage_reason(error);
-    std::string reason = words;
-    std::free(words);
-    return reason;
+    switch (error) {
+    case StorageBlocked: return "this site's storage is blocked";
+    case StorageFull: return "this site's storage is full";
+    }
+    return "this site's storage refused it";
 }

@@ -55,7 +55,10 @@ var TorvixPage = (function () {
       };
       // Where the site's storage is blocked, so is its lock: the click then
       // goes on without it, and the save tells why it failed.
-      navigator.locks.request('best.dat', locked).catch(function () { if (!acted) locked(); });
+      navigator.locks.request('best.dat', locked).catch(function (error) {
+        if (acted) throw error;
+        locked();
+      });
     });
   }
 
@@ -271,6 +274,7 @@ var TorvixPage = (function () {
     });
   });
 
+  // The numbers record/BestFileWeb.cpp knows: 1 blocked, 2 full, 3 other.
   function storageError(e) {
     var name = e && e.name;
     if (name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED') return 2;

@@ -52,13 +52,5 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return TorvixPage.storageError(e);
     }
-  },
-  torvix_storage_reason__deps: ['malloc'],
-  torvix_storage_reason: function (error) {
-    var reasons = {1: "this site's storage is blocked", 2: "this site's storage is full"};
-    var text = reasons[error] || "this site's storage refused it";
-    var copy = _malloc(lengthBytesUTF8(text) + 1);
-    stringToUTF8(text, copy, lengthBytesUTF8(text) + 1);
-    return copy;
-  },
+  }
 });
