@@ -20,6 +20,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,43 +109,61 @@ std::vector<Macro> ThreeCycles()
         for (Move b : all)
             if (b.bank != Inverse(a).bank || b.line != a.line)
                 setups.push_back({a, b});
-    std::vector<Perm> setupPerms, undoPerms;
-    for (const auto &setup : setups) {
-        std::vector<Move> undo;
-        for (auto it = setup.rbegin(); it != setup.rend(); ++it)
-            undo.push_back(Inverse(*it));
-        setupPerms.push_back(OfAll(setup));
-        undoPerms.push_back(OfAll(undo));
+    // Conjugating a cycle by a setup moves its cells where the setup takes
+    // them: with setup S, the cycle's cell c and source f become S[c] and
+    // S[f]. So each core's cycle is found once, and each setup only maps
+    // three cells, instead of composing all 64 for every pair (which took
+    // seconds a solve, and many more in the sanitizer build).
+    struct Cycle {
+        std::array<int, 3> cells, from;
+    };
+    std::vector<Cycle> cycles;
+    std::vector<std::size_t> cycleCores;
+    for (std::size_t c = 0; c < cores.size(); ++c) {
+        const Perm p = OfAll(cores[c]);
+        Cycle cycle;
+        int n = 0;
+        for (int i = 0; i < 64 && n <= 3; ++i)
+            if (p[i] != i) {
+                if (n < 3) {
+                    cycle.cells[n] = i;
+                    cycle.from[n] = p[i];
+                }
+                ++n;
+            }
+        if (n == 3) {
+            cycles.push_back(cycle);
+            cycleCores.push_back(c);
+        }
     }
 
     std::set<std::uint64_t> seen;
     std::vector<Macro> macros;
-    for (std::size_t s = 0; s < setups.size(); ++s)
-        for (const auto &core : cores) {
-            const Perm p = Then(Then(setupPerms[s], OfAll(core)), undoPerms[s]);
+    for (const auto &setup : setups) {
+        const Perm s = OfAll(setup);
+        for (std::size_t k = 0; k < cycles.size(); ++k) {
+            // The cells in ascending order, each with its source.
+            std::array<std::pair<int, int>, 3> moved;
+            for (int j = 0; j < 3; ++j)
+                moved[j] = {s[cycles[k].cells[j]], s[cycles[k].from[j]]};
+            std::sort(moved.begin(), moved.end());
             Macro m;
-            int n = 0;
-            for (int i = 0; i < 64 && n <= 3; ++i)
-                if (p[i] != i) {
-                    if (n < 3) {
-                        m.cells[n] = i;
-                        m.from[n] = p[i];
-                    }
-                    ++n;
-                }
-            if (n != 3)
-                continue;
             std::uint64_t key = 0;
-            for (int k = 0; k < 3; ++k)
-                key = key << 12 | std::uint64_t(m.cells[k]) << 6 | std::uint64_t(m.from[k]);
+            for (int j = 0; j < 3; ++j) {
+                m.cells[j] = moved[j].first;
+                m.from[j] = moved[j].second;
+                key = key << 12 | std::uint64_t(m.cells[j]) << 6 | std::uint64_t(m.from[j]);
+            }
             if (!seen.insert(key).second)
                 continue;
-            m.moves = setups[s];
+            const auto &core = cores[cycleCores[k]];
+            m.moves = setup;
             m.moves.insert(m.moves.end(), core.begin(), core.end());
-            for (auto it = setups[s].rbegin(); it != setups[s].rend(); ++it)
+            for (auto it = setup.rbegin(); it != setup.rend(); ++it)
                 m.moves.push_back(Inverse(*it));
             macros.push_back(std::move(m));
         }
+    }
     return macros;
 }
 

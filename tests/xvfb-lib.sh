@@ -223,21 +223,44 @@ board() { scaled_board 1; }
 # The same of a window drawn SCALE times its size at 96 dpi, whose client
 # area starts at $cx, $cy all the same: scaled_board SCALE.
 scaled_board() {
-    local scale=$1 wide high
+    local scale=$1
     [ -n "${board_colours:-}" ] || board_colours=$("${board_tool:?}" colours | xargs)
-    read -r wide high < <(awk -v s="$scale" 'BEGIN { printf "%d %d\n", 272 * s + 0.5, 345 * s + 0.5 }')
-    import -window root -crop "${wide}x$high+$cx+$cy" +repage -depth 8 "rgb:$work/client.rgb"
-    od -An -v -tu1 -w3 "$work/client.rgb" | awk -v colours="$board_colours" -v s="$scale" -v wide="$wide" '
+    awk -v s="$scale" -v cx="$cx" -v cy="$cy" 'BEGIN {
+            for (n = 0; n < 64; n++) print cx + int(s * (52 + 24 * (n % 8))), cy + int(s * (52 + 24 * int(n / 8)))
+        }' | screen_pixels | awk -v colours="$board_colours" '
         BEGIN {
-            for (n = 0; n < 64; n++) want[int(s * (52 + 24 * int(n / 8))) * wide + int(s * (52 + 24 * (n % 8))) + 1] = n
             split(colours, colour, " ")
             for (k = 1; k <= 4; k++) codes[colour[k]] = k - 1
         }
-        (NR in want) {
-            c = $1 "," $2 "," $3
-            code[want[NR]] = c in codes ? codes[c] : c
+        { printf "%s%s", ($0 in codes ? codes[$0] : $0), NR < 64 ? " " : "\n" }'
+}
+# The colours of points of the screen, "X Y" a line on standard input, as
+# "R,G,B" a line. screen_pixels, built beside the board tool, reads them in
+# a few milliseconds; where there is none (the Windows build's tests), they
+# are read from a screenshot of the box around them.
+screen_pixels() {
+    local tool points box
+    tool=$(dirname "${board_tool:?}")/screen_pixels
+    if [ -f "$board_tool" ] && [ -x "$tool" ]; then
+        "$tool"
+        return
+    fi
+    points=$(cat)
+    box=$(awk 'NR == 1 { l = r = $1; t = b = $2 }
+               { l = $1 < l ? $1 : l; r = $1 > r ? $1 : r; t = $2 < t ? $2 : t; b = $2 > b ? $2 : b }
+               END { print r - l + 1 "x" b - t + 1 "+" l "+" t }' <<<"$points")
+    import -window root -crop "$box" +repage -depth 8 "rgb:$work/pixels.rgb"
+    od -An -v -tu1 -w3 "$work/pixels.rgb" | awk -v box="$box" -v points="$points" '
+        BEGIN {
+            split(box, b, "[x+]")
+            n = split(points, lines, "\n")
+            for (i = 1; i <= n; i++) {
+                split(lines[i], p, " ")
+                at[(p[2] - b[4]) * b[1] + p[1] - b[3] + 1] = i
+            }
         }
-        END { for (n = 0; n < 64; n++) printf "%s%s", code[n], n < 63 ? " " : "\n" }'
+        (NR in at) { colour[at[NR]] = $1 "," $2 "," $3 }
+        END { for (i = 1; i <= n; i++) print colour[i] }'
 }
 board_is() { [ "$(board)" = "$1" ]; }
 # The board once two reads in a row agree: a read made while the window is
@@ -246,7 +269,8 @@ board_is() { [ "$(board)" = "$1" ]; }
 steady_board() {
     local last now tries=20
     last=$(board)
-    while now=$(board) && [ "$now" != "$last" ] && [ $((tries -= 1)) -gt 0 ]; do
+    # A tenth of a second apart, as a read takes only milliseconds.
+    while sleep 0.1 && now=$(board) && [ "$now" != "$last" ] && [ $((tries -= 1)) -gt 0 ]; do
         last=$now
     done
     echo "$now"

@@ -31,7 +31,9 @@ DISPLAY='' WAYLAND_DISPLAY='' env -u QT_QPA_PLATFORM "$game" >out 2>err || statu
 # Wayland socket no compositor listens on. Qt would abort; the game says in
 # one line which display it could not open.
 mkdir -m 700 runtime
-free=99
+# Far from where xvfb-run looks for a free number (99 and up), as the other
+# window tests start their servers meanwhile.
+free=599
 while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free - 1)); done
 for named in "DISPLAY=:$free" "WAYLAND_DISPLAY=torvix-nowhere" "DISPLAY=:$free WAYLAND_DISPLAY=torvix-nowhere"; do
     status=0

@@ -115,8 +115,13 @@ shuffle_space() {
     # shellcheck disable=SC2046 # a button's place is two words, x and y
     focus_button $(shuffle_button)
     xdotool keydown space
+    # Four reads over as long a hold as hold() makes: the key repeats a
+    # dozen times meanwhile.
     local boards=()
-    for _ in 1 2 3 4; do boards+=("$(board)"); done
+    for _ in 1 2 3 4; do
+        boards+=("$(board)")
+        sleep 0.15
+    done
     xdotool keyup space
     settle
     boards+=("$(board)")
