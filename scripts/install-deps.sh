@@ -3,7 +3,7 @@
 # building and testing need is debian/control's Build-Depends, the test tools
 # among them marked <!nocheck>: apt-get build-dep reads them from there, in
 # whatever names the machine's release gives them.
-# Usage: install-deps.sh play|test|bench|package|roots|check|windows
+# Usage: install-deps.sh play|test|bench|package|roots|check|windows|web
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -27,6 +27,13 @@ roots=(mmdebstrap uidmap)
 # and icoutils to check it, and Wine in an X server for its tests.
 windows=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev nsis imagemagick icoutils
          wine wine64 fonts-wine fonts-comic-neue xvfb xauth xdotool x11-utils)
+# The web page (scripts/web.sh): Debian's emscripten, the compiler and CMake
+# for the board tool the tests ask, the font and picture tools that make the
+# page's files, brotli for its sizes, and headless Chromium driven by
+# Selenium, with the Python imaging library to read its screenshots. The
+# Debian package's own build needs none of them.
+web=(emscripten cmake make g++ python3 fonts-comic-neue woff2 imagemagick brotli
+     chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core)
 case "${1:-}" in
 play) profile=(-P nocheck) extra=("${play[@]}") ;;
 test) extra=("${play[@]}") ;;
@@ -35,7 +42,8 @@ package) extra=(lintian) ;;
 roots) extra=("${roots[@]}") profile=(none) ;;
 check) extra=("${roots[@]}" sbuild autopkgtest) profile=(none) ;;
 windows) profile=(-P nocheck) extra=("${windows[@]}") ;;
-*) echo "usage: $0 play|test|bench|package|roots|check|windows" >&2; exit 2 ;;
+web) extra=("${web[@]}") profile=(none) ;;
+*) echo "usage: $0 play|test|bench|package|roots|check|windows|web" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -72,6 +72,7 @@ for log in plain sanitizer-build sanitizer fuzz; do
     echo "==== $log"
     cat "$logs/$log.log"
 done
+bash scripts/web.sh || status=1
 echo
 slowest "$logs/plain.log" "$logs/sanitizer.log"
 echo "All tests took $((SECONDS - started)) s after the plain build."

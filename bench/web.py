@@ -1,0 +1,120 @@
+"""The web page's benchmark, in headless Chromium on localhost: the time from
+navigation to the board drawn beside a static page that shows the same board
+with no script (the floor), the time from a spin's click to the next frame,
+what the page runs while no game is in progress, and the brotli-compressed
+size of everything it loads. A benchmark, not a test: it prints its figures
+and the targets, and never fails on them.
+
+Usage (scripts/web.sh bench runs it): TORVIX_SITE=build-web/site
+TORVIX_BOARD=path/to/torvix_board python3 bench/web.py [LOADS]"""
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from webpage import Browser, Site  # noqa: E402
+
+loads = int(sys.argv[1]) if len(sys.argv) > 1 else 21
+site_dir = os.environ["TORVIX_SITE"]
+
+# The floor: the same page without its script, its manifest or its icon.
+root = tempfile.mkdtemp(prefix="torvix-bench-")
+for name in os.listdir(site_dir):
+    shutil.copy(os.path.join(site_dir, name), root)
+with open(os.path.join(site_dir, "index.html")) as f:
+    page = f.read()
+floor = re.sub(r'<script.*?</script>|<link rel="(manifest|icon)"[^>]*>', "", page, flags=re.S)
+assert "<script" not in floor
+with open(os.path.join(root, "floor.html"), "w") as f:
+    f.write(floor)
+
+site = Site(root)
+b = Browser()
+# Every load is a first visit's: nothing from the browser's cache or the
+# service worker.
+b.cdp("Network.enable")
+b.cdp("Network.setCacheDisabled", cacheDisabled=True)
+b.cdp("Network.setBypassServiceWorker", bypass=True)
+
+
+def drawn(url):
+    """Milliseconds from the navigation's start to the first paint of the
+    page's content, which is the board with the menu bar above it."""
+    b.driver.get(url)
+    return b.driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "new PerformanceObserver(function (list, observer) {"
+        "  var fcp = list.getEntriesByName('first-contentful-paint')[0];"
+        "  if (fcp) { observer.disconnect(); done(fcp.startTime); }"
+        "}).observe({type: 'paint', buffered: true});")
+
+
+game, bare, ready = [], [], []
+for _ in range(2):  # warm the server and the browser
+    drawn(site.url), drawn(site.url + "floor.html")
+for _ in range(loads):
+    game.append(drawn(site.url))
+    b.wait("document.documentElement.classList.contains('ready')")
+    ready.append(b.js("return performance.now();"))
+    bare.append(drawn(site.url + "floor.html"))
+g, f = statistics.median(game), statistics.median(bare)
+print("navigation to board drawn, medians of %d interleaved loads: page %.1f ms, static page %.1f ms,"
+      " %.3f x (target <= 1.2 x and < 150 ms)" % (loads, g, f, g / f))
+print("  page ready to play (script run, core loaded): median under %.1f ms after navigation" % statistics.median(ready))
+
+# A spin's click to the next frame: the click's own time stamp to the start
+# of the frame that paints the spun blocks (a spin that does not win is
+# played at once, inside the click).
+b.cdp("Network.setBypassServiceWorker", bypass=False)
+b.open(site.url)
+b.shuffle()
+b.js("window.lags = [];"
+     "document.getElementById('client').addEventListener('click', function (e) {"
+     "  var clicked = e.timeStamp;"
+     "  requestAnimationFrame(function (t) { lags.push(t - clicked); });"
+     "}, true);")
+buttons = ["btnMove%s(%d)" % (bank, i) for bank in "UDLR" for i in range(8)]
+spins = 300
+for n in range(spins):
+    b.click(buttons[(n * 7) % 32])
+b.settle()
+lags = sorted(b.js("return lags;"))
+p99 = lags[min(len(lags) - 1, int(len(lags) * 0.99))]
+print("click to next frame over %d spins: median %.1f ms, p99 %.1f ms, worst %.1f ms (target p99 <= 16 ms)"
+      % (len(lags), statistics.median(lags), p99, lags[-1]))
+
+# Idle: every timer and animation frame the page asks for is counted, from
+# a fresh load and after a game is given up.
+b.cdp("Page.addScriptToEvaluateOnNewDocument", source=(
+    "window.asked = 0;"
+    "['setTimeout', 'setInterval', 'requestAnimationFrame', 'requestIdleCallback'].forEach(function (name) {"
+    "  var real = window[name];"
+    "  if (real) window[name] = function () { ++window.asked; return real.apply(this, arguments); };"
+    "});"))
+b.open(site.url)
+loaded = b.js("return window.asked;")
+time.sleep(3)
+at_start = b.js("return window.asked;") - loaded
+b.shuffle()
+b.menu("mnuGame", "mnuGameGive")
+b.settle()
+before = b.js("return window.asked;")
+time.sleep(3)
+after_give_up = b.js("return window.asked;") - before
+print("idle: %d timers or frames asked for in 3 s once loaded (%d while loading: the loader's one frame),"
+      " %d in 3 s after Give Up (target 0)" % (at_start, loaded, after_give_up))
+
+total = 0
+for name in sorted(os.listdir(site_dir)):
+    with open(os.path.join(site_dir, name), "rb") as f:
+        total += len(subprocess.run(["brotli", "-c", "-q", "11"], input=f.read(), capture_output=True,
+                                    check=True).stdout)
+print("everything the page loads, brotli-compressed: %.1f KB (target <= 100 KB)" % (total / 1000))
+b.quit()
+site.stop()
+shutil.rmtree(root)
