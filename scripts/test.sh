@@ -13,6 +13,7 @@ all | quick) ;;
 esac
 
 bash scripts/install-deps.sh test
+[ "$mode" = quick ] || bash scripts/install-deps.sh web
 bash scripts/build.sh
 
 # The tests mostly wait on X servers and the game, one processor each at
@@ -38,10 +39,10 @@ if [ "$mode" = quick ]; then
     exit "$status"
 fi
 
-# The plain build's tests run while the sanitizer build is made beside them,
-# niced so that the tests keep the processors they need; its tests and the
-# fuzzer then run beside whatever is left. Each writes a log of its own,
-# shown whole once it is done.
+# The plain build's tests and the web page's run while the sanitizer build
+# is made beside them, niced so that the tests keep the processors they
+# need; its tests and the fuzzer then run beside whatever is left. Each
+# writes a log of its own, shown whole once it is done.
 started=$SECONDS
 run() {
     local name=$1 status=0
@@ -52,6 +53,8 @@ run() {
 }
 run plain ctest --test-dir build -j "$jobs" --output-on-failure &
 plain=$!
+run web bash scripts/web.sh &
+web=$!
 {
     run sanitizer-build nice -n 10 bash scripts/test-sanitize.sh build || exit 1
     run fuzz nice -n 10 bash scripts/fuzz.sh &
@@ -65,14 +68,14 @@ others=$!
 
 status=0
 wait "$plain" || status=1
+wait "$web" || status=1
 wait "$others" || status=1
-for log in plain sanitizer-build sanitizer fuzz; do
+for log in plain web sanitizer-build sanitizer fuzz; do
     [ -e "$logs/$log.log" ] || continue
     echo
     echo "==== $log"
     cat "$logs/$log.log"
 done
-bash scripts/web.sh || status=1
 echo
 slowest "$logs/plain.log" "$logs/sanitizer.log"
 echo "All tests took $((SECONDS - started)) s after the plain build."
