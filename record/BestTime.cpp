@@ -82,7 +82,10 @@ bool ReadTime(BestFile &file, std::int16_t &time)
             offset += got;
             continue;
         }
-        offset += static_cast<std::uint64_t>(firstUnblank - chunk);
+        // Counted from the chunk's start, byte order mark included; a
+        // string_view's iterator need not be a pointer.
+        offset += static_cast<std::uint64_t>(bytes.data() - chunk) +
+                  static_cast<std::uint64_t>(firstUnblank - bytes.begin());
         break;
     }
     char head[ReadLimit];
