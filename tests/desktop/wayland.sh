@@ -222,6 +222,11 @@ wait_for 10 board_is "$want" || fail "after L 2 the board is '$(board)', not '$w
 step "Enter held on the winning move: W I N N E R stays up through the repeats"
 "$board_tool" solve <<<"$want" >"$work/clicks" || fail "no solution found for '$want'"
 click_moves < <(head -n -1 "$work/clicks")
+# A busy game may still be working through the clicks: the keyboard goes to
+# the last move's button once the game shows their board, one spin from
+# solved.
+wait_for 30 board_is "$(but_last_board "$work/clicks")" ||
+    fail "the clicks left '$(board)', not '$(but_last_board "$work/clicks")'"
 # A middle click on the last move's button gives it the keyboard and presses
 # nothing: a button is pressed by the left one alone. (A left one let go
 # away from it would do as well, but sway tells a client nothing of a
@@ -281,8 +286,9 @@ wait_for 10 board_is "$solved" || fail "the board after Give Up is '$(board)'"
 
 step "Reset Best Time (Alt+B, R) writes 9999"
 menu b r
-wait_for 10 test -e "$work/play/best.dat" || fail "Reset wrote no best.dat"
-[ "$(best_dat)" = "20 39 39 39 39 20 0d 0a" ] || fail "best.dat after Reset holds $(best_dat)"
+# The win wrote best.dat already; a slow game writes the Reset a moment later.
+reset_written() { [ "$(best_dat)" = "20 39 39 39 39 20 0d 0a" ]; }
+wait_for 10 reset_written || fail "best.dat after Reset holds $(best_dat)"
 
 # About closes by its own title bar's close button where it has one, Best
 # Time by Enter.
