@@ -464,17 +464,6 @@ button() {
     button_at "$1" "$2"
     echo "$bx $by"
 }
-# The xdotool commands that click the given clicks, one "BANK LINE" a line
-# on standard input, into the array clicks.
-clicks_of() {
-    clicks=()
-    local bank line
-    while read -r bank line; do
-        [ -n "$bank" ] || continue
-        button_at "$bank" "$line"
-        clicks+=(mousemove "$bx" "$by" click --delay 0 1)
-    done
-}
 # Clicks at X Y with the pointer's first button, or the one given third.
 click() {
     local button=${3:-1}
@@ -487,23 +476,25 @@ click() {
 
 # Clicks the move buttons of the spins on standard input, one "BANK LINE" a
 # line: in one xdotool command, or twenty to a sway command, as a process a
-# click makes a game's hundred clicks take a minute on a busy machine.
+# click makes a game's hundred clicks take a minute on a busy machine. The
+# buttons' places are worked out here, with no subshell a click.
 click_moves() {
-    case $desk in
-    x)
-        clicks_of
-        [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
-        ;;
-    sway)
-        local bank line batch=()
-        while read -r bank line; do
-            [ -n "$bank" ] || continue
-            button_at "$bank" "$line"
+    local bank line batch=()
+    while read -r bank line; do
+        [ -n "$bank" ] || continue
+        button_at "$bank" "$line"
+        case $desk in
+        x) batch+=(mousemove "$bx" "$by" click --delay 0 1) ;;
+        sway)
             batch+=("seat seat0 cursor set $bx $by, seat seat0 cursor press button1, seat seat0 cursor release button1")
             [ "${#batch[@]}" -lt 20 ] || { sway_commands "${batch[@]}" && batch=(); }
-        done
-        [ "${#batch[@]}" -eq 0 ] || sway_commands "${batch[@]}"
-        ;;
+            ;;
+        esac
+    done
+    [ "${#batch[@]}" -gt 0 ] || return 0
+    case $desk in
+    x) xdotool "${batch[@]}" ;;
+    sway) sway_commands "${batch[@]}" ;;
     esac
 }
 # Sends sway its commands, each argument one or more, run in a row.
@@ -586,8 +577,7 @@ click_game() {
     last) moves=$(tail -n 1 "$work/clicks-$1") ;;
     all) moves=$(cat "$work/clicks-$1") ;;
     esac
-    clicks_of <<<"$moves"
-    [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
+    click_moves <<<"$moves"
     if [ "$2" = but-last ]; then
         want=$(but_last_board "$work/clicks-$1")
         wait_for 20 board_is "$want" || fail "game $1 shows '$(board)', not '$want', one spin from solved"

@@ -51,11 +51,6 @@ game_to_win() {
     new_game || return 1
     "$board_tool" solve <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
 }
-# Clicks the given clicks (bank and line a line) with the mouse.
-click_all() {
-    clicks_of
-    [ "${#clicks[@]}" -eq 0 ] || xdotool "${clicks[@]}"
-}
 # Back to Idle: W I N N E R closed by its OK, or the game given up.
 to_idle() {
     local winner best
@@ -78,7 +73,7 @@ stays_idle() {
 # It is left up, for the next row.
 winning_move() {
     game_to_win || return 1
-    head -n -1 "$work/clicks" | click_all
+    head -n -1 "$work/clicks" | click_moves
     # A busy game may still be working through the clicks: the held Enter
     # is timed from when it shows their board.
     local want
@@ -100,7 +95,7 @@ winning_move() {
 winner_ok() {
     if ! shown '^W I N N E R$'; then
         game_to_win || return 1
-        click_all <"$work/clicks"
+        click_moves <"$work/clicks"
         wait_for 10 shown '^W I N N E R$' || { why="the clicks did not win"; return 1; }
     fi
     wait_for 10 timeout 5 xdotool windowfocus --sync "$(window_id '^W I N N E R$')" || fail "could not focus W I N N E R"
