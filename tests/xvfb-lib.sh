@@ -474,6 +474,11 @@ click() {
     esac
 }
 
+# How long a game may take to work through a burst of the solver's few
+# hundred clicks: a sanitizer build beside other tests on two busy cores has
+# taken over 20 s. A wait for it ends as soon as the game is through.
+burst_seconds=90
+
 # Clicks the move buttons of the spins on standard input, one "BANK LINE" a
 # line: in one xdotool command, or twenty to a sway command, as a process a
 # click makes a game's hundred clicks take a minute on a busy machine. The
@@ -580,13 +585,13 @@ click_game() {
     click_moves <<<"$moves"
     if [ "$2" = but-last ]; then
         want=$(but_last_board "$work/clicks-$1")
-        wait_for 20 board_is "$want" || fail "game $1 shows '$(board)', not '$want', one spin from solved"
+        wait_for "$burst_seconds" board_is "$want" || fail "game $1 shows '$(board)', not '$want', one spin from solved"
     fi
 }
 
 # Waits for the W I N N E R of the game with the given pid and closes it with Enter.
 close_winner() {
-    wait_for 20 shown_by "$1" '^W I N N E R$' || fail "game $1 showed no W I N N E R; board '$(board)'"
+    wait_for "$burst_seconds" shown_by "$1" '^W I N N E R$' || fail "game $1 showed no W I N N E R; board '$(board)'"
     focus_window "$(window_of "$1" '^W I N N E R$')"
     xdotool key Return
     wait_for 10 not shown_by "$1" '^W I N N E R$' || fail "Enter did not close W I N N E R of game $1"

@@ -225,7 +225,7 @@ click_moves < <(head -n -1 "$work/clicks")
 # A busy game may still be working through the clicks: the keyboard goes to
 # the last move's button once the game shows their board, one spin from
 # solved.
-wait_for 30 board_is "$(but_last_board "$work/clicks")" ||
+wait_for "$burst_seconds" board_is "$(but_last_board "$work/clicks")" ||
     fail "the clicks left '$(board)', not '$(but_last_board "$work/clicks")'"
 # A middle click on the last move's button gives it the keyboard and presses
 # nothing: a button is pressed by the left one alone. (A left one let go

@@ -48,7 +48,7 @@ wait_for 10 not board_is "$solved" || fail "the board did not change after SHUFF
 now=$(board)
 "$board_tool" solve <<<"$now" >"$work/clicks" || fail "no solution found for '$now'"
 click_moves <"$work/clicks"
-wait_for 20 shown '^W I N N E R$' || fail "no W I N N E R dialog after $(wc -l <"$work/clicks") clicks; board '$(board)'"
+wait_for "$burst_seconds" shown '^W I N N E R$' || fail "no W I N N E R dialog after $(wc -l <"$work/clicks") clicks; board '$(board)'"
 winner=$(window_id '^W I N N E R$')
 [ "$(best_dat)" != "20 39 39 39 39 20 0d 0a" ] || fail "the win did not lower the best time"
 [[ $(best_dat) =~ ^20(\ 3[0-9])+\ 20\ 0d\ 0a$ ]] || fail "best.dat after the win holds $(best_dat)"

@@ -78,7 +78,7 @@ winning_move() {
     # is timed from when it shows their board.
     local want
     want=$(but_last_board "$work/clicks")
-    wait_for 20 board_is "$want" || { why="the clicks left '$(board)', not '$want'"; return 1; }
+    wait_for "$burst_seconds" board_is "$want" || { why="the clicks left '$(board)', not '$want'"; return 1; }
     # shellcheck disable=SC2046 # a click and a button's place are two words each
     focus_button $(button $(tail -n 1 "$work/clicks"))
     # A win writes best.dat before W I N N E R shows.
@@ -96,7 +96,7 @@ winner_ok() {
     if ! shown '^W I N N E R$'; then
         game_to_win || return 1
         click_moves <"$work/clicks"
-        wait_for 10 shown '^W I N N E R$' || { why="the clicks did not win"; return 1; }
+        wait_for "$burst_seconds" shown '^W I N N E R$' || { why="the clicks did not win"; return 1; }
     fi
     wait_for 10 timeout 5 xdotool windowfocus --sync "$(window_id '^W I N N E R$')" || fail "could not focus W I N N E R"
     hold Return
