@@ -214,8 +214,10 @@ class Browser:
         self.client = self.js("var r = document.getElementById('client').getBoundingClientRect();"
                               "return [r.left, r.top];")
 
-    def wait(self, condition, timeout=10, *args):
-        """Waits until the script's expression is true; fails after timeout."""
+    def wait(self, condition, timeout=60, *args):
+        """Waits until the script's expression is true; fails after timeout.
+        The bound only ends a wait for what never comes: on a busy machine the
+        service worker took over 10 s to take the page."""
         end = time.monotonic() + timeout
         while not self.js("return !!(%s);" % condition, *args):
             if time.monotonic() > end:
