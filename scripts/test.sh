@@ -14,7 +14,7 @@ esac
 
 bash scripts/install-deps.sh test
 [ "$mode" = quick ] || bash scripts/install-deps.sh web
-bash scripts/build.sh
+started=$SECONDS
 
 # The tests mostly wait on X servers and the game, one processor each at
 # most, so more of them run at once than there are processors.
@@ -33,23 +33,35 @@ slowest() {
 }
 
 if [ "$mode" = quick ]; then
+    bash scripts/build.sh
     status=0
     ctest --test-dir build -L quick -j "$jobs" --output-on-failure | tee "$logs/plain.log" || status=$?
     slowest "$logs/plain.log"
     exit "$status"
 fi
 
-# The plain build's tests and the web page's run while the sanitizer build
-# is made beside them, niced so that the tests keep the processors they
-# need; its tests and the fuzzer then run beside whatever is left. Each
-# writes a log of its own, shown whole once it is done.
-started=$SECONDS
 run() {
     local name=$1 status=0
     shift
     "$@" >"$logs/$name.log" 2>&1 || status=$?
     echo "-- $name: exit status $status after $((SECONDS - started)) s"
     return "$status"
+}
+# The held-key test is the longest by far, and longer still with the
+# sanitizers, yet mostly waits: the sanitizer build's game is made first and
+# that test started at once, to run beside everything else. Then the plain
+# build, whose tests and the web page's run while the rest of the sanitizer
+# build is made beside them, niced so that the tests keep the processors
+# they need; its other tests and the fuzzer then run beside whatever is
+# left. Each writes a log of its own, shown whole once it is done.
+held='^heldkeys_xvfb$'
+bash scripts/test-sanitize.sh build torvix torvix_board screen_pixels
+run sanitizer-heldkeys bash scripts/test-sanitize.sh run -R "$held" &
+held_keys=$!
+bash scripts/build.sh || {
+    echo "test.sh: the build failed; waiting for the held-key test to end" >&2
+    wait "$held_keys"
+    exit 1
 }
 run plain ctest --test-dir build -j "$jobs" --output-on-failure &
 plain=$!
@@ -60,7 +72,7 @@ web=$!
     run fuzz nice -n 10 bash scripts/fuzz.sh &
     fuzz=$!
     status=0
-    run sanitizer bash scripts/test-sanitize.sh run -j "$jobs" || status=1
+    run sanitizer bash scripts/test-sanitize.sh run -j "$jobs" -E "$held" || status=1
     wait "$fuzz" || status=1
     exit "$status"
 } &
@@ -70,13 +82,14 @@ status=0
 wait "$plain" || status=1
 wait "$web" || status=1
 wait "$others" || status=1
-for log in plain web sanitizer-build sanitizer fuzz; do
+wait "$held_keys" || status=1
+for log in plain web sanitizer-build sanitizer sanitizer-heldkeys fuzz; do
     [ -e "$logs/$log.log" ] || continue
     echo
     echo "==== $log"
     cat "$logs/$log.log"
 done
 echo
-slowest "$logs/plain.log" "$logs/sanitizer.log"
-echo "All tests took $((SECONDS - started)) s after the plain build."
+slowest "$logs/plain.log" "$logs/sanitizer.log" "$logs/sanitizer-heldkeys.log"
+echo "Building and testing took $((SECONDS - started)) s."
 exit "$status"
