@@ -10,10 +10,11 @@
 #include "TestFiles.h"
 #include "TestSystem.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <chrono>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The four spins and the solved check, on codes and block colours together.
 #include "GameChecks.h"
 
-#include <QtTest>
+#include <QTest>
 
 using modMove::Grid;
 using Cells = QList<int>;

@@ -8,9 +8,11 @@
 #include "frmWinner.h"
 
 #include <QAccessible>
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <algorithm>
 

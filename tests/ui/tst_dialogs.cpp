@@ -6,11 +6,13 @@
 #include "frmTorvix.h"
 #include "frmWinner.h"
 
+#include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 #include <memory>
 

@@ -7,14 +7,16 @@
 #include "frmTorvix.h"
 #include "frmWinner.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include <memory>
 

@@ -6,11 +6,12 @@
 #include "frmBest.h"
 #include "frmWinner.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

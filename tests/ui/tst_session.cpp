@@ -8,9 +8,10 @@
 #include "frmWinner.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 #include <memory>
 

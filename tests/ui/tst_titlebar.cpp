@@ -13,7 +13,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <memory>
