@@ -20,6 +20,7 @@
 #include <iostream>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -185,31 +186,145 @@ void PrintBoard(const std::array<int, 64> &board)
         std::printf("%d%c", board[n], n < 63 ? ' ' : '\n');
 }
 
-int Solve()
-{
-    std::array<int, 64> board;
-    if (!ReadBoard(board))
-        return 2;
-    std::array<int, 4> count{};
-    for (int code : board)
-        ++count[static_cast<std::size_t>(code)];
-    if (count != std::array<int, 4>{16, 16, 16, 16}) {
-        std::cerr << "torvix_board: a board holds 16 blocks of each colour\n";
-        return 2;
-    }
+namespace {
 
-    const std::array<int, 64> start = board;
-    const std::vector<Macro> macros = ThreeCycles();
+using Board = std::array<int, 64>;
+
+// A block scores a point for lying in its quadrant's rows and another for
+// lying in its quadrant's columns. A row spin can mend only the one, a column
+// spin the other, so this guides a search of spins far better than whole
+// blocks home do. A solved board scores AllHalves.
+int HalvesHome(int code, int n)
+{
+    return (code / 2 == Target(n) / 2) + (code % 2 == Target(n) % 2);
+}
+constexpr int AllHalves = 128;
+
+int HalvesHome(const Board &board)
+{
+    int home = 0;
+    for (int n = 0; n < 64; ++n)
+        home += HalvesHome(board[n], n);
+    return home;
+}
+
+Board After(const Board &board, const Perm &p)
+{
+    Board after;
+    for (int n = 0; n < 64; ++n)
+        after[n] = board[p[n]];
+    return after;
+}
+
+// The clicks so far and the board they make.
+struct Solution {
+    Board board;
     std::vector<Move> clicks;
-    const auto apply = [&](const Macro &m) {
-        const std::array<int, 64> before = board;
+
+    void Apply(const Macro &m)
+    {
+        const Board before = board;
         for (int k = 0; k < 3; ++k)
             board[m.cells[k]] = before[m.from[k]];
         clicks.insert(clicks.end(), m.moves.begin(), m.moves.end());
+    }
+};
+
+// Searches spins breadth first, keeping at each depth only the Width boards
+// that score best, each board once. A click moves eight blocks, so this
+// solves a shuffled board in about ninety clicks, in a tenth of a second, where
+// fixing it three blocks at a time took 300: a window test plays games click
+// by click, and the sanitizer build's game repaints slowly. If it finds no
+// solved board within MaxClicks, the solution goes on from the best it saw.
+void SearchSpins(Solution &s)
+{
+    constexpr std::size_t Width = 300;
+    constexpr int MaxClicks = 120;
+    struct Spin {
+        Move move;
+        Perm p;
+        std::vector<int> cells; // the eight it moves
+    };
+    std::vector<Spin> spins;
+    for (Bank bank : {Bank::Up, Bank::Down, Bank::Left, Bank::Right})
+        for (int line = 0; line < 8; ++line) {
+            Spin spin{{bank, line}, Of({bank, line}), {}};
+            for (int n = 0; n < 64; ++n)
+                if (spin.p[n] != n)
+                    spin.cells.push_back(n);
+            spins.push_back(std::move(spin));
+        }
+    // A board is 64 two-bit codes: 128 bits say it whole.
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+    struct KeyHash {
+        std::size_t operator()(const Key &k) const
+        {
+            return std::size_t(k.first * 0x9E3779B97F4A7C15u ^ k.second);
+        }
+    };
+    const auto key = [](const Board &board) {
+        Key k{0, 0};
+        for (int n = 0; n < 32; ++n) {
+            k.first = k.first << 2 | std::uint64_t(board[n]);
+            k.second = k.second << 2 | std::uint64_t(board[n + 32]);
+        }
+        return k;
     };
 
-    // Fix the red quadrant, then blue, then green, cell by cell; the yellow
-    // one is then right by itself. A fixed cell is never left wrong.
+    struct Node {
+        Board board;
+        int home;
+        int parent; // its index at the depth before
+        int spin;
+    };
+    struct Child {
+        int home, parent, spin;
+    };
+    std::vector<std::vector<Node>> depths{{{s.board, HalvesHome(s.board), -1, -1}}};
+    std::unordered_set<Key, KeyHash> seen{key(s.board)};
+    std::pair<int, int> best{0, 0}; // depth and index of the best board
+    std::vector<Child> children;
+    while (depths[best.first][best.second].home < AllHalves && int(depths.size()) <= MaxClicks) {
+        const std::vector<Node> &last = depths.back();
+        children.clear();
+        for (std::size_t i = 0; i < last.size(); ++i)
+            for (std::size_t m = 0; m < spins.size(); ++m) {
+                // Only the eight blocks it moves change the score.
+                int home = last[i].home;
+                for (int n : spins[m].cells)
+                    home += HalvesHome(last[i].board[spins[m].p[n]], n) - HalvesHome(last[i].board[n], n);
+                children.push_back({home, int(i), int(m)});
+            }
+        std::stable_sort(children.begin(), children.end(),
+                         [](const Child &a, const Child &b) { return a.home > b.home; });
+        std::vector<Node> next;
+        for (const Child &c : children) {
+            if (next.size() == Width)
+                break;
+            const Board board = After(last[c.parent].board, spins[c.spin].p);
+            if (seen.insert(key(board)).second)
+                next.push_back({board, c.home, c.parent, c.spin});
+        }
+        if (next.empty())
+            break;
+        depths.push_back(std::move(next));
+        if (depths.back()[0].home > depths[best.first][best.second].home)
+            best = {int(depths.size()) - 1, 0};
+    }
+    std::vector<Move> path;
+    for (int d = best.first, i = best.second; d > 0; i = depths[d][i].parent, --d)
+        path.push_back(spins[depths[d][i].spin].move);
+    s.board = depths[best.first][best.second].board;
+    s.clicks.insert(s.clicks.end(), path.rbegin(), path.rend());
+}
+
+// Fixes the red quadrant, then blue, then green, cell by cell, three blocks
+// at a time; the yellow one is then right by itself. A fixed cell is never
+// left wrong. Slow, but it finishes any board the search left unsolved.
+bool CellByCell(Solution &s)
+{
+    const std::vector<Macro> macros = ThreeCycles();
+    Board &board = s.board;
     std::vector<int> order;
     for (int colour = 0; colour < 3; ++colour)
         for (int n = 0; n < 64; ++n)
@@ -233,7 +348,7 @@ int Solve()
                 }
             }
             if (direct) {
-                apply(*direct);
+                s.Apply(*direct);
             } else {
                 // Otherwise walk a block of the colour to t through cycles of
                 // loose cells only.
@@ -261,29 +376,45 @@ int Solve()
                 }
                 if (prev[t] < 0) {
                     std::cerr << "torvix_board: stuck at cell " << t << "\n";
-                    return 1;
+                    return false;
                 }
                 std::vector<const Macro *> path;
                 for (int at = t; prev[at] != at; at = prev[at])
                     path.push_back(via[at]);
                 for (auto it = path.rbegin(); it != path.rend(); ++it)
-                    apply(**it);
+                    s.Apply(**it);
             }
         }
         fixed[t] = true;
     }
+    return true;
+}
+
+} // namespace
+
+int Solve()
+{
+    Board board;
+    if (!ReadBoard(board))
+        return 2;
+    std::array<int, 4> count{};
+    for (int code : board)
+        ++count[static_cast<std::size_t>(code)];
+    if (count != std::array<int, 4>{16, 16, 16, 16}) {
+        std::cerr << "torvix_board: a board holds 16 blocks of each colour\n";
+        return 2;
+    }
+
+    Solution s{board, {}};
+    SearchSpins(s);
+    if (HalvesHome(s.board) < AllHalves && !CellByCell(s))
+        return 1;
     // The game ends at the first click that solves the board, so stop there.
-    std::array<int, 64> now = start;
-    for (Move m : clicks) {
+    Board now = board;
+    for (Move m : s.clicks) {
         std::printf("%c %d\n", "UDLR"[static_cast<int>(m.bank)], m.line);
-        const Perm p = Of(m);
-        const std::array<int, 64> before = now;
-        bool solved = true;
-        for (int i = 0; i < 64; ++i) {
-            now[i] = before[p[i]];
-            solved = solved && now[i] == Target(i);
-        }
-        if (solved)
+        now = After(now, Of(m));
+        if (HalvesHome(now) == AllHalves)
             break;
     }
     return 0;

@@ -449,7 +449,7 @@ spin_by_click() {
 }
 
 # Screen position of a move button's centre, in bx and by: no subshell, as a
-# game's few hundred clicks are worked out one by one.
+# game's hundred or so clicks are worked out one by one.
 button_at() {
     local i=$2
     case $1 in
@@ -474,8 +474,8 @@ click() {
     esac
 }
 
-# How long a game may take to work through a burst of the solver's few
-# hundred clicks: a sanitizer build beside other tests on two busy cores has
+# How long a game may take to work through a burst of the solver's hundred
+# or so clicks: a sanitizer build beside other tests on two busy cores has
 # taken over 20 s. A wait for it ends as soon as the game is through.
 burst_seconds=90
 
