@@ -57,7 +57,7 @@ Perm Of(Move m)
     return p;
 }
 
-// a then b.
+// a then b; and so a board after the spins of p is Then(board, p).
 Perm Then(const Perm &a, const Perm &b)
 {
     Perm p;
@@ -191,9 +191,10 @@ namespace {
 using Board = std::array<int, 64>;
 
 // A block scores a point for lying in its quadrant's rows and another for
-// lying in its quadrant's columns. A row spin can mend only the one, a column
-// spin the other, so this guides a search of spins far better than whole
-// blocks home do. A solved board scores AllHalves.
+// lying in its quadrant's columns (a colour's code is 2 for the lower rows
+// plus 1 for the right-hand columns). A row spin can mend only the one, a
+// column spin the other, so this guides a search of spins far better than
+// whole blocks home do. A solved board scores AllHalves.
 int HalvesHome(int code, int n)
 {
     return (code / 2 == Target(n) / 2) + (code % 2 == Target(n) % 2);
@@ -206,14 +207,6 @@ int HalvesHome(const Board &board)
     for (int n = 0; n < 64; ++n)
         home += HalvesHome(board[n], n);
     return home;
-}
-
-Board After(const Board &board, const Perm &p)
-{
-    Board after;
-    for (int n = 0; n < 64; ++n)
-        after[n] = board[p[n]];
-    return after;
 }
 
 // The clicks so far and the board they make.
@@ -232,10 +225,11 @@ struct Solution {
 
 // Searches spins breadth first, keeping at each depth only the Width boards
 // that score best, each board once. A click moves eight blocks, so this
-// solves a shuffled board in about ninety clicks, in a tenth of a second, where
-// fixing it three blocks at a time took 300: a window test plays games click
-// by click, and the sanitizer build's game repaints slowly. If it finds no
-// solved board within MaxClicks, the solution goes on from the best it saw.
+// solves a shuffled board in about ninety clicks, in a tenth of a second,
+// where fixing it three blocks at a time took 300: a window test plays
+// games click by click, and the sanitizer build's game repaints slowly. If
+// it finds no solved board within MaxClicks, the solution goes on from the
+// best it saw.
 void SearchSpins(Solution &s)
 {
     constexpr std::size_t Width = 300;
@@ -282,9 +276,9 @@ void SearchSpins(Solution &s)
     };
     std::vector<std::vector<Node>> depths{{{s.board, HalvesHome(s.board), -1, -1}}};
     std::unordered_set<Key, KeyHash> seen{key(s.board)};
-    std::pair<int, int> best{0, 0}; // depth and index of the best board
+    std::size_t best = 0; // the depth of the best board, first at its depth
     std::vector<Child> children;
-    while (depths[best.first][best.second].home < AllHalves && int(depths.size()) <= MaxClicks) {
+    while (depths[best][0].home < AllHalves && int(depths.size()) <= MaxClicks) {
         const std::vector<Node> &last = depths.back();
         children.clear();
         for (std::size_t i = 0; i < last.size(); ++i)
@@ -301,20 +295,20 @@ void SearchSpins(Solution &s)
         for (const Child &c : children) {
             if (next.size() == Width)
                 break;
-            const Board board = After(last[c.parent].board, spins[c.spin].p);
+            const Board board = Then(last[c.parent].board, spins[c.spin].p);
             if (seen.insert(key(board)).second)
                 next.push_back({board, c.home, c.parent, c.spin});
         }
         if (next.empty())
             break;
         depths.push_back(std::move(next));
-        if (depths.back()[0].home > depths[best.first][best.second].home)
-            best = {int(depths.size()) - 1, 0};
+        if (depths.back()[0].home > depths[best][0].home)
+            best = depths.size() - 1;
     }
     std::vector<Move> path;
-    for (int d = best.first, i = best.second; d > 0; i = depths[d][i].parent, --d)
-        path.push_back(spins[depths[d][i].spin].move);
-    s.board = depths[best.first][best.second].board;
+    for (std::size_t d = best, i = 0; d > 0; i = std::size_t(depths[d][i].parent), --d)
+        path.push_back(spins[std::size_t(depths[d][i].spin)].move);
+    s.board = depths[best][0].board;
     s.clicks.insert(s.clicks.end(), path.rbegin(), path.rend());
 }
 
@@ -413,7 +407,7 @@ int Solve()
     Board now = board;
     for (Move m : s.clicks) {
         std::printf("%c %d\n", "UDLR"[static_cast<int>(m.bank)], m.line);
-        now = After(now, Of(m));
+        now = Then(now, Of(m));
         if (HalvesHome(now) == AllHalves)
             break;
     }
