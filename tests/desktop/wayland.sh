@@ -170,10 +170,12 @@ if [ "$framed" = yes ]; then
     fixed_size Torvix 272 $((345 + menu))
 else
     step "the main window wears the game's own title bar"
+    # weston gives a new window the keyboard when it maps it, after its first
+    # frame, so the bar may show greyed until the game has drawn it again.
+    wait_for 10 not main_bar_greyed || fail "the bar of the window with the keyboard is greyed: $(main_bar)"
     bar_colour=$(pixel $((cx + 150)) $((top + 1)))
     [ "$bar_colour" != "$menu_colour" ] || fail "no title bar above the menu bar: $bar_colour"
     echo "   its colour is $bar_colour"
-    ! greyed "$bar_colour" || fail "the bar of the window with the keyboard is greyed: $bar_colour"
     bar_at 272 || fail "no bar of 272 px in $bar_colour on the screen"
     [ "$bx,$by" = "$cx,$top" ] || fail "the bar is at $bx,$by, not at the window's top $cx,$top"
     # Its height is the run of its colour down from the window's top, right of
