@@ -438,7 +438,8 @@ class FirstVisit(unittest.TestCase):
                             b.driver.execute_async_script(
                                 "var done = arguments[arguments.length - 1]; document.fonts.ready.then(done);")
                             b.settle()
-                            fetched = [path for path, status in own.requests if status == 200]
+                            fetched = ["/" if path == "/index.html" else path
+                                       for path, status in own.requests if status == 200]
                             self.assertEqual(sorted(name for name in fetched if name.endswith(".woff2")),
                                              [] if fonts else ["/comic-neue-%s.woff2" % face for face in faces])
                         self.assertEqual(len(fetched), len(set(fetched)), fetched)
