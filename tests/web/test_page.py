@@ -377,7 +377,7 @@ def release_b(a, b):
         assert data.count(old) == 1, name
         with open(path, "wb") as f:
             f.write(data.replace(old, new))
-        later = os.path.getmtime(os.path.join(a, name)) + 60
+        later = max(os.path.getmtime(os.path.join(a, name)) + 1, time.time())
         os.utime(path, (later, later))
 
 
