@@ -12,13 +12,12 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from webpage import Browser, Site  # noqa: E402
+from webpage import Browser, Site, packed  # noqa: E402
 
 loads = int(sys.argv[1]) if len(sys.argv) > 1 else 21
 site_dir = os.environ["TORVIX_SITE"]
@@ -109,12 +108,6 @@ time.sleep(3)
 after_give_up = b.js("return window.asked;") - before
 print("idle: %d timers or frames asked for in 3 s once loaded (%d while loading: the loader's one frame),"
       " %d in 3 s after Give Up (target 0)" % (at_start, loaded, after_give_up))
-
-def packed(name):
-    with open(os.path.join(site_dir, name), "rb") as f:
-        return len(subprocess.run(["brotli", "-c", "-q", "11"], input=f.read(), capture_output=True,
-                                  check=True).stdout)
-
 
 total = sum(packed(name) for name in os.listdir(site_dir))
 print("every file of the page, brotli-compressed: %.1f KB (target <= 100 KB)" % (total / 1000))

@@ -9,7 +9,6 @@ TORVIX_BOARD=path/to/torvix_board python3 tests/web/test_page.py"""
 import os
 import re
 import shutil
-import subprocess
 import tempfile
 import time
 import unittest
@@ -448,10 +447,8 @@ class FirstVisit(unittest.TestCase):
                             "var done = arguments[arguments.length - 1];"
                             "caches.match('comic-neue-bold.woff2').then(function (hit) { done(!!hit); });")
                         self.assertEqual(kept, not fonts)
-                        packed = sum(len(subprocess.run(["brotli", "-c", "-q", "11", os.path.join(webpage.SITE, path[1:] or "index.html")],
-                                                        capture_output=True, check=True).stdout)
-                                     for path in fetched if not path.endswith(".woff2"))
-                        self.assertLessEqual(packed, 30000)
+                        self.assertLessEqual(sum(webpage.packed(path[1:] or "index.html") for path in fetched
+                                                 if not path.endswith(".woff2")), 30000)
                     finally:
                         own.stop()
         finally:

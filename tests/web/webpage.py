@@ -80,6 +80,14 @@ def solution(board):
     return _solutions[key]
 
 
+def packed(name):
+    """The size of the site's file as a host sends it compressed with
+    brotli."""
+    with open(os.path.join(SITE, name), "rb") as f:
+        return len(subprocess.run(["brotli", "-c", "-q", "11"], input=f.read(), capture_output=True,
+                                  check=True).stdout)
+
+
 # Where the desktop window puts its controls at 96 dpi, in the client area.
 def block_rect(n):
     return (40 + 24 * (n % 8), 40 + 24 * (n // 8), 25, 25)
