@@ -3,6 +3,7 @@
 #include "frmTorvix.h"
 
 #include "BestTime.h"
+#include "Contrast.h"
 #include "WindowKit.h"
 #include "frmAbout.h"
 #include "frmBest.h"
@@ -18,10 +19,18 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
+
+bool IsWhole(qreal devicePixels)
+{
+    return std::abs(devicePixels - std::round(devicePixels)) < 1e-6;
+}
 
 // Each bank spells its direction, one letter a button.
 constexpr const char *CaptionsU[8] = {"", "", "", "U", "P", "", "", ""};
@@ -45,17 +54,25 @@ QPushButton *NewMoveButton(QWidget *client, const char *name, int i, const char 
     return button;
 }
 
-QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry,
-                  const QColor &colour)
+QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
     QLabel *label = CentredLabel(parent, name, caption, geometry, 14.25);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
     label->hide();
     return label;
+}
+
+// "Time" is red and "Best" dark red, as they are on a light desktop; on a
+// ground they would not read against (dark red on a dark scheme's grey), in
+// the same hue made just light enough, in each of the window's states.
+// The ground is the window's: a label paints none of its own.
+void SetTextColour(QLabel *label, const QColor &colour, const QPalette &window)
+{
+    QPalette palette = label->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText,
+                         Readable(colour, window.color(group, QPalette::Window), LargeTextContrast));
+    if (palette != label->palette())
+        label->setPalette(palette);
 }
 
 // While another program holds best.dat's lock, the game waits for it up to a
@@ -146,19 +163,72 @@ void frmTorvix::AddShuffleAndLabels()
     btnShuffle->setAutoDefault(true);
     connect(btnShuffle, &QPushButton::clicked, this, &frmTorvix::btnShuffle_Click);
 
-    lblTime = TimeLabel(client, "lblTime", QStringLiteral("Time"), TwipRect(840, 4200, 735, 375),
-                        QColor(255, 0, 0));
-    lblTvalue =
-        TimeLabel(client, "lblTvalue", QStringLiteral("0"), TwipRect(2040, 4200, 1215, 375), QColor());
-    lblBest = TimeLabel(client, "lblBest", QStringLiteral("Best"), TwipRect(840, 4680, 735, 375),
-                        QColor(128, 0, 0));
-    lblBValue = TimeLabel(client, "lblBValue", QString(), TwipRect(2040, 4680, 1215, 375), QColor());
+    lblTime = TimeLabel(client, "lblTime", QStringLiteral("Time"), TwipRect(840, 4200, 735, 375));
+    lblTvalue = TimeLabel(client, "lblTvalue", QStringLiteral("0"), TwipRect(2040, 4200, 1215, 375));
+    lblBest = TimeLabel(client, "lblBest", QStringLiteral("Best"), TwipRect(840, 4680, 735, 375));
+    lblBValue = TimeLabel(client, "lblBValue", QString(), TwipRect(2040, 4680, 1215, 375));
+    ColourLabels();
 
     tmrSeconds = new QTimer(this);
     tmrSeconds->setObjectName(QStringLiteral("tmrSeconds"));
     tmrSeconds->setInterval(1000);
     tmrSeconds->setTimerType(Qt::PreciseTimer);
     connect(tmrSeconds, &QTimer::timeout, this, &frmTorvix::tmrSeconds_Timer);
+}
+
+void frmTorvix::ColourLabels()
+{
+    // The window's palette is new here, its children's not yet.
+    SetTextColour(lblTime, QColor(255, 0, 0), palette());
+    SetTextColour(lblBest, QColor(128, 0, 0), palette());
+}
+
+void frmTorvix::changeEvent(QEvent *event)
+{
+    // The desktop's scheme changed under the window, light to dark or back.
+    if (event->type() == QEvent::PaletteChange)
+        ColourLabels();
+    QWidget::changeEvent(event);
+}
+
+bool frmTorvix::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+        // A screen of another scale, where the window is moved to one.
+        connect(windowHandle(), &QWindow::screenChanged, this, &frmTorvix::AlignBoardToPixels,
+                Qt::UniqueConnection);
+        AlignBoardToPixels();
+        break;
+    case QEvent::LayoutRequest:
+    case QEvent::FontChange:
+        AlignBoardToPixels();
+        break;
+    default: break;
+    }
+    return done;
+}
+
+void frmTorvix::AlignBoardToPixels()
+{
+    // The client area starts below the menu bar (and a title bar of the
+    // game's own), a whole number of the window's pixels down but not always
+    // of the screen's: at 150 % a menu bar 19 pixels high puts the board half
+    // a device pixel down, and its lines come out one device pixel wide one
+    // way and two the other. A few pixels of margin below the menu bar bring
+    // it to a whole device pixel; the board's own places, multiples of 8
+    // pixels, are whole at every scale of a quarter.
+    const qreal ratio = devicePixelRatioF();
+    const int menu = std::max(mnuBar->heightForWidth(width()), mnuBar->sizeHint().height());
+    const int above = contentsMargins().top() + menu;
+    int margin = 0;
+    while (margin < 8 && !IsWhole((above + margin) * ratio))
+        ++margin;
+    if (margin == 8)
+        margin = 0;
+    if (layout()->contentsMargins().top() != margin)
+        layout()->setContentsMargins(0, margin, 0, 0);
 }
 
 void frmTorvix::OrderFocus()

@@ -3,7 +3,11 @@
 # server of its own and checks the screen: the window and the About box at
 # double size, the four quadrants at the scaled block centres, block borders
 # two whole device pixels wide with nothing blurred, and the About picture
-# enlarged pixel for pixel from the 32-pixel drawing.
+# enlarged pixel for pixel from the 32-pixel drawing. Then at 125, 150 and
+# 175 % (QT_SCALE_FACTOR) with a menu bar of odd and of even height (the
+# desktop's font at 9 and at 8 points, set as KDE sets it), and at 144 dpi
+# (Xft.dpi): every block of the board as wide and high as the others in
+# device pixels, and every line, across and down, as wide as the others.
 # Usage: hidpi_xvfb.sh path/to/torvix path/to/torvix_board path/to/arrow-32.xpm
 set -euo pipefail
 
@@ -107,4 +111,51 @@ sharp() {
 }
 wait_for 10 sharp || fail "$differ of the picture's 4096 device pixels are not the drawing doubled"
 
-echo "all scale-2 checks passed"
+# The game again, SCALE times its size, in the desktop's font of POINTS
+# ("qt": Qt's own), with Xft.dpi at DPI, drawn RATIO times its size in all:
+# restart_game SCALE POINTS DPI RATIO. Points the board helpers at its
+# client area.
+restart_game() {
+    stop_process "$game_pid"
+    wait_for 10 not shown '^Torvix$' || fail "the last game's window stayed"
+    x_resources "Xft.dpi" "$3"
+    if [ "$2" != qt ]; then
+        mkdir -p "$work/config"
+        printf '[General]\nfont=DejaVu Sans,%s,-1,5,50,0,0,0,0,0\nmenuFont=DejaVu Sans,%s,-1,5,50,0,0,0,0,0\n' \
+            "$2" "$2" >"$work/config/kdeglobals"
+        QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 XDG_CONFIG_HOME=$work/config QT_SCALE_FACTOR=$1 \
+            start_game "$game"
+    else
+        QT_SCALE_FACTOR=$1 start_game "$game"
+    fi
+    wid=$(window_id '^Torvix$')
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    cx=$X
+    cy=$((Y + HEIGHT - $(awk -v s="$4" 'BEGIN { print int(s * 345 + 0.5) }')))
+}
+unset QT_SCALE_FACTOR
+# The menu bar's height in each font, from the window at scale 2, where it
+# is a whole device pixel whatever its height.
+declare -A menu
+for points in qt 8; do
+    restart_game 2 "$points" 96 2
+    menu[$points]=$((HEIGHT / 2 - 345))
+done
+echo "   the menu bar is ${menu[qt]} px high in Qt's own font, ${menu[8]} in 8 points"
+[ $(((menu[qt] - menu[8]) % 2)) -ne 0 ] || fail "both fonts give menu bars of the same parity: ${menu[qt]}, ${menu[8]}"
+for case in '1.25 qt' '1.5 qt' '1.75 qt' '1.25 8' '1.5 8' '1.75 8' '1 qt 144'; do
+    read -r scale points dpi <<<"$case"
+    step "at ${dpi:-96} dpi and QT_SCALE_FACTOR=$scale, a menu bar ${menu[$points]} px high: the board even"
+    ratio=$(awk -v s="$scale" -v d="${dpi:-96}" 'BEGIN { print s * d / 96 }')
+    restart_game "$scale" "$points" "${dpi:-96}" "$ratio"
+    wait_for 10 board_even "$ratio" x 1 || fail "across row 1: $why"
+    across=$lines
+    for check in 'x 6' 'y 1' 'y 6'; do
+        # shellcheck disable=SC2086 # an axis and a line
+        board_even "$ratio" $check || fail "$check: $why"
+        [ "$lines" = "$across" ] || fail "lines $lines device pixels wide at $check, $across across row 1"
+    done
+    echo "   lines$lines, blocks$fills device pixels"
+done
+
+echo "all scale checks passed"

@@ -1,0 +1,56 @@
+// How well one colour reads against another.
+#include "Contrast.h"
+
+#include "modMove.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double Linear(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+} // namespace
+
+double Luminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
+}
+
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor Readable(const QColor &text, const QColor &ground, double ratio)
+{
+    if (ContrastRatio(text, ground) >= ratio)
+        return text;
+    // Lighter on a ground that white reads better against, darker on one
+    // black does; the least change of lightness that reads, found by halving.
+    const bool lighter = ContrastRatio(Qt::white, ground) > ContrastRatio(Qt::black, ground);
+    float hue, saturation, lightness, alpha;
+    text.toHsl().getHslF(&hue, &saturation, &lightness, &alpha);
+    float near = lightness, far = lighter ? 1.0f : 0.0f;
+    for (int step = 0; step < 24; ++step) {
+        const float mid = (near + far) / 2;
+        if (ContrastRatio(QColor::fromHslF(hue, saturation, mid), ground) >= ratio)
+            far = mid;
+        else
+            near = mid;
+    }
+    return QColor::fromHslF(hue, saturation, far).toRgb();
+}
+
+QColor BlockOutline(const QColor &windowText)
+{
+    for (Colour fill : modMove::CodeColour)
+        if (ContrastRatio(windowText, QColourOf(fill)) < OutlineContrast)
+            return Qt::black;
+    return windowText;
+}
