@@ -44,7 +44,15 @@ QColor Readable(const QColor &text, const QColor &ground, double ratio)
         else
             near = mid;
     }
-    return QColor::fromHslF(hue, saturation, far).toRgb();
+    // It is drawn in 8 bits a channel, which may round it just short.
+    const auto eightBit = [&](float l) {
+        const QColor c = QColor::fromHslF(hue, saturation, std::clamp(l, 0.0f, 1.0f)).toRgb();
+        return QColor(c.red(), c.green(), c.blue());
+    };
+    QColor readable = eightBit(far);
+    for (int step = 0; step < 256 && ContrastRatio(readable, ground) < ratio; ++step)
+        readable = eightBit(far += lighter ? 1.0f / 255 : -1.0f / 255);
+    return readable;
 }
 
 QColor BlockOutline(const QColor &windowText)

@@ -1,6 +1,8 @@
 // What every Torvix window is built from.
 #include "WindowKit.h"
 
+#include "Contrast.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -51,7 +53,55 @@ public:
     }
 };
 
+// Sets a label's text colour in each window state from the palette the
+// desktop gives it, whenever that changes. The label's own palette keeps
+// the colour the game set last, so the desktop's text colour is read from
+// the application's palette for labels.
+class ReadableText : public QObject {
+public:
+    ReadableText(QLabel *label, const QColor &colour) : QObject(label), label(label), colour(colour)
+    {
+        Apply();
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label && event->type() == QEvent::PaletteChange)
+            Apply();
+        return false;
+    }
+
+private:
+    void Apply()
+    {
+        const QFont font = label->font();
+        const double ratio =
+            font.pointSizeF() >= 18 || (font.bold() && font.pointSizeF() >= 14) ? LargeTextContrast : TextContrast;
+        const QPalette desktop = QApplication::palette(label);
+        QPalette palette = label->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor text = colour.isValid() ? colour : desktop.color(group, QPalette::WindowText);
+            palette.setColor(group, QPalette::WindowText,
+                             Readable(text, palette.color(group, QPalette::Window), ratio));
+        }
+        // Setting it comes back here as a change, which then changes nothing.
+        if (palette != label->palette())
+            label->setPalette(palette);
+    }
+
+    QLabel *label;
+    QColor colour;
+};
+
 } // namespace
+
+void KeepReadable(QLabel *label, const QColor &colour)
+{
+    delete label->findChild<ReadableText *>(QString(), Qt::FindDirectChildrenOnly);
+    new ReadableText(label, colour);
+}
 
 QFont LabelFont(qreal points, bool bold)
 {
@@ -158,6 +208,7 @@ QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, 
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(LabelFont(points, true));
+    KeepReadable(label);
     return label;
 }
 

@@ -54,6 +54,13 @@ void SteadyDefaultButtons();
 // A warning with the game's name for its title and one OK.
 QMessageBox *WarningBox(QWidget *parent, const QString &text);
 
+// Keeps the label's text readable on the ground the desktop gives it, in
+// the window with the keyboard and the one without, and as the desktop
+// turns light or dark: in colour where it reads, else in that hue lifted or
+// darkened just enough (large text at 3:1, other text at 4.5:1). Without a
+// colour the text is in the desktop's own.
+void KeepReadable(QLabel *label, const QColor &colour = QColor());
+
 // A centred bold label in "Comic Sans MS".
 QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points);
 

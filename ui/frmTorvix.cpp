@@ -3,7 +3,6 @@
 #include "frmTorvix.h"
 
 #include "BestTime.h"
-#include "Contrast.h"
 #include "WindowKit.h"
 #include "frmAbout.h"
 #include "frmBest.h"
@@ -59,20 +58,6 @@ QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRe
     QLabel *label = CentredLabel(parent, name, caption, geometry, 14.25);
     label->hide();
     return label;
-}
-
-// "Time" is red and "Best" dark red, as they are on a light desktop; on a
-// ground they would not read against (dark red on a dark scheme's grey), in
-// the same hue made just light enough, in each of the window's states.
-// The ground is the window's: a label paints none of its own.
-void SetTextColour(QLabel *label, const QColor &colour, const QPalette &window)
-{
-    QPalette palette = label->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::WindowText,
-                         Readable(colour, window.color(group, QPalette::Window), LargeTextContrast));
-    if (palette != label->palette())
-        label->setPalette(palette);
 }
 
 // While another program holds best.dat's lock, the game waits for it up to a
@@ -167,28 +152,14 @@ void frmTorvix::AddShuffleAndLabels()
     lblTvalue = TimeLabel(client, "lblTvalue", QStringLiteral("0"), TwipRect(2040, 4200, 1215, 375));
     lblBest = TimeLabel(client, "lblBest", QStringLiteral("Best"), TwipRect(840, 4680, 735, 375));
     lblBValue = TimeLabel(client, "lblBValue", QString(), TwipRect(2040, 4680, 1215, 375));
-    ColourLabels();
+    KeepReadable(lblTime, QColor(255, 0, 0));
+    KeepReadable(lblBest, QColor(128, 0, 0));
 
     tmrSeconds = new QTimer(this);
     tmrSeconds->setObjectName(QStringLiteral("tmrSeconds"));
     tmrSeconds->setInterval(1000);
     tmrSeconds->setTimerType(Qt::PreciseTimer);
     connect(tmrSeconds, &QTimer::timeout, this, &frmTorvix::tmrSeconds_Timer);
-}
-
-void frmTorvix::ColourLabels()
-{
-    // The window's palette is new here, its children's not yet.
-    SetTextColour(lblTime, QColor(255, 0, 0), palette());
-    SetTextColour(lblBest, QColor(128, 0, 0), palette());
-}
-
-void frmTorvix::changeEvent(QEvent *event)
-{
-    // The desktop's scheme changed under the window, light to dark or back.
-    if (event->type() == QEvent::PaletteChange)
-        ColourLabels();
-    QWidget::changeEvent(event);
 }
 
 bool frmTorvix::event(QEvent *event)

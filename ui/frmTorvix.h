@@ -48,7 +48,6 @@ public:
     QAction *mnuGameGive, *mnuGameExit, *mnuBestShow, *mnuBestReset, *mnuAbout;
 
 protected:
-    void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
@@ -57,7 +56,6 @@ private:
     void AddBoard();
     void AddMoveButtons();
     void AddShuffleAndLabels();
-    void ColourLabels();
     void AlignBoardToPixels();
     void OrderFocus();
     void AddMenus();
