@@ -2,6 +2,7 @@
 #include "WindowKit.h"
 
 #include "Contrast.h"
+#include "DesktopScheme.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -14,9 +15,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <optional>
 
 // The drawings are compiled in, as an XPM file is C.
 #include "arrow-16.xpm"
@@ -194,6 +197,49 @@ void CentreOnScreen(QWidget *window)
     window->adjustSize();
     window->move(CentredCorner(window, window->size()));
     window->installEventFilter(new FrameCentring(window));
+}
+
+QPalette DarkPalette()
+{
+    // Given a dark window, QPalette takes white for the text and derives
+    // the bevels' shades from the button colour.
+    QPalette palette(QColor(53, 56, 60), QColor(38, 41, 44));
+    palette.setColor(QPalette::Base, QColor(26, 28, 30));
+    palette.setColor(QPalette::AlternateBase, QColor(44, 47, 51));
+    palette.setColor(QPalette::Highlight, QColor(56, 132, 200));
+    palette.setColor(QPalette::Link, QColor(110, 170, 240));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(128, 131, 134));
+    return palette;
+}
+
+bool NeedsOwnDarkPalette(bool desktopDark, const QPalette &given)
+{
+    return desktopDark && Luminance(given.color(QPalette::Window)) > Luminance(given.color(QPalette::WindowText));
+}
+
+void FollowDesktopScheme()
+{
+    struct Light {
+        QString style;
+        QPalette palette;
+    };
+    static std::optional<Light> light;
+    const auto follow = [] {
+        const bool dark = DesktopSaysDark();
+        if (!light && NeedsOwnDarkPalette(dark, QApplication::palette())) {
+            light = Light{QApplication::style()->name(), QApplication::palette()};
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QApplication::setPalette(DarkPalette());
+        } else if (light && !dark) {
+            QApplication::setStyle(QStyleFactory::create(light->style));
+            QApplication::setPalette(light->palette);
+            light.reset();
+            SteadyDefaultButtons();
+        }
+    };
+    follow();
+    WhenDesktopSchemeChanges(qApp, follow);
 }
 
 QMessageBox *WarningBox(QWidget *parent, const QString &text)

@@ -51,6 +51,20 @@ void CentreOnScreen(QWidget *window);
 // left as they are. Call it once the QApplication is made.
 void SteadyDefaultButtons();
 
+// A dark palette of the game's own, for a desktop that asks for a dark
+// scheme while its style draws light: Qt's Fusion style in it.
+QPalette DarkPalette();
+
+// Whether the game must draw dark by itself: the desktop asks for dark and
+// the palette it gives is light (Qt's GNOME and gtk3 themes, Windows'
+// native style).
+bool NeedsOwnDarkPalette(bool desktopDark, const QPalette &given);
+
+// Draws the windows dark where the desktop asks for dark but gives a light
+// palette, and as the desktop was once it turns light again. Call it once
+// the QApplication is made.
+void FollowDesktopScheme();
+
 // A warning with the game's name for its title and one OK.
 QMessageBox *WarningBox(QWidget *parent, const QString &text);
 

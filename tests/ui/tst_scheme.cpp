@@ -50,6 +50,7 @@ class TestScheme : public WindowTest {
     {
         return scheme == QLatin1String("Breeze Dark") ? BreezeDark()
                : scheme == QLatin1String("faded")     ? FadedWhenInactive()
+               : scheme == QLatin1String("own dark")  ? DarkPalette()
                                                       : light;
     }
     // The palette the window opens in, set as a theme sets it: the row's,
@@ -82,7 +83,7 @@ class TestScheme : public WindowTest {
     // and without, and a desktop that turns dark or light while it is open.
     static void AddRows(const char *window)
     {
-        for (const char *scheme : {"light", "Breeze Dark", "faded"})
+        for (const char *scheme : {"light", "Breeze Dark", "faded", "own dark"})
             for (bool active : {true, false}) {
                 QTest::addRow("%s: %s, %s", window, scheme, active ? "active" : "inactive")
                     << QString::fromLatin1(window) << QString::fromLatin1(scheme) << false << active;
@@ -129,6 +130,28 @@ private slots:
         open.reset();
         other.reset();
         QApplication::setPalette(light);
+    }
+
+    // The game draws dark by itself only where the desktop asks for dark and
+    // gives a light palette.
+    void ownDark_data()
+    {
+        QTest::addColumn<bool>("desktopDark");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("dark, light palette") << true << QStringLiteral("light") << true;
+        QTest::newRow("dark, faded light palette") << true << QStringLiteral("faded") << true;
+        QTest::newRow("dark, Breeze Dark") << true << QStringLiteral("Breeze Dark") << false;
+        QTest::newRow("light or unknown, light palette") << false << QStringLiteral("light") << false;
+        QTest::newRow("light or unknown, Breeze Dark") << false << QStringLiteral("Breeze Dark") << false;
+    }
+    void ownDark()
+    {
+        QFETCH(bool, desktopDark);
+        QFETCH(QString, given);
+        QFETCH(bool, own);
+        QCOMPARE(NeedsOwnDarkPalette(desktopDark, Scheme(given)), own);
+        QVERIFY(!NeedsOwnDarkPalette(desktopDark, DarkPalette()));
     }
 
     void mainWindow_data()
