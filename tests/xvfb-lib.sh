@@ -422,6 +422,7 @@ screen_runs() {
 # every line as wide as the others and every fill too, and each line at
 # least 2:1 against the fills beside it. Sets lines and fills to the widths
 # it saw, and why to what was wrong.
+# shellcheck disable=SC2034 # lines, fills and why are for the caller
 board_even() {
     local scale=$1 axis=$2 line=$3 from along x y runs
     read -r from along < <(awk -v s="$scale" -v l="$line" 'BEGIN { print int(s * 35), int(s * 52 + s * 24 * l) }')

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 // The drawings are compiled in, as an XPM file is C.
 #include "arrow-16.xpm"
@@ -242,6 +243,109 @@ void FollowDesktopScheme()
     WhenDesktopSchemeChanges(qApp, follow);
 }
 
+namespace {
+
+// The box a control needs for its text, in its parent's pixels.
+QRect Needed(const QWidget *control)
+{
+    const QRect box = control->geometry();
+    QSize need = box.size();
+    bool centred = true;
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return box;
+        centred = label->alignment() & Qt::AlignHCenter;
+        if (label->wordWrap()) {
+            need.setHeight(std::max(need.height(), label->heightForWidth(box.width())));
+        } else {
+            // A glyph may stand a pixel out of its advance; a centred text
+            // is given room for that on both sides.
+            const QSize hint = label->sizeHint() + (centred ? QSize(4, 2) : QSize());
+            need = need.expandedTo(hint);
+        }
+    } else if (const auto *button = qobject_cast<const QPushButton *>(control)) {
+        if (button->text().isEmpty())
+            return box;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QFontMetrics metrics(button->font());
+        const QString text = QString(button->text()).remove(QLatin1Char('&'));
+        need += QSize(std::max(0, metrics.horizontalAdvance(text) + 2 - room.width()),
+                      std::max(0, metrics.capHeight() + 2 - room.height()));
+    } else {
+        return box;
+    }
+    if (need == box.size())
+        return box;
+    QRect grown(box.topLeft(), need);
+    if (centred)
+        grown.moveCenter(box.center());
+    return grown;
+}
+
+} // namespace
+
+void FitText(QWidget *control)
+{
+    QRect grown = Needed(control);
+    if (grown == control->geometry())
+        return;
+    if (const QWidget *parent = control->parentWidget()) {
+        grown.moveLeft(std::clamp(grown.left(), 0, std::max(0, parent->width() - grown.width())));
+        grown.moveTop(std::clamp(grown.top(), 0, std::max(0, parent->height() - grown.height())));
+    }
+    control->setGeometry(grown);
+}
+
+bool FitTexts(QWidget *area)
+{
+    // Each text's box as it must grow; below a wrapping label that grows
+    // down, what stood under it moves down as far.
+    struct Fit {
+        QWidget *control;
+        QRect box;
+    };
+    std::vector<Fit> fits;
+    int margin = area->width();
+    for (QWidget *control : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control->isVisibleTo(area) && (qobject_cast<QLabel *>(control) || qobject_cast<QPushButton *>(control))) {
+            fits.push_back({control, Needed(control)});
+            margin = std::min(margin, std::max(0, control->x()));
+        }
+    for (const Fit &above : fits) {
+        const auto *label = qobject_cast<const QLabel *>(above.control);
+        const int down = above.box.bottom() - above.control->geometry().bottom();
+        if (label && label->wordWrap() && down > 0)
+            for (Fit &below : fits)
+                if (below.control->y() > above.control->geometry().bottom())
+                    below.box.translate(0, down);
+    }
+    // The area grows to hold them all with its narrowest margin round them,
+    // and what it holds moves over by half its growth, to stay centred.
+    QSize size = area->size();
+    for (const Fit &fit : fits)
+        if (fit.box != fit.control->geometry())
+            size = size.expandedTo(QSize(std::max(fit.box.width() + 2 * margin, fit.box.right() + 1 + margin),
+                                         fit.box.bottom() + 1 + margin));
+    const int across = (size.width() - area->width()) / 2;
+    const bool grew = size != area->size();
+    if (grew) {
+        area->setFixedSize(size);
+        for (QWidget *control : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (qobject_cast<QLabel *>(control) || qobject_cast<QPushButton *>(control))
+                control->move(control->pos() + QPoint(across, 0));
+    }
+    for (const Fit &fit : fits) {
+        QRect box = fit.box.translated(across, 0);
+        box.moveLeft(std::clamp(box.left(), 0, std::max(0, size.width() - box.width())));
+        box.moveTop(std::max(0, box.top()));
+        fit.control->setGeometry(box);
+    }
+    return grew;
+}
+
 QMessageBox *WarningBox(QWidget *parent, const QString &text)
 {
     return new QMessageBox(QMessageBox::Warning, QStringLiteral("Torvix"), text, QMessageBox::Ok, parent);
@@ -276,6 +380,14 @@ FixedDialog::FixedDialog(QWidget *parent, const QString &title, QSize client, co
     setFixedSize(client);
     setModal(true);
     CentreOnScreen(this);
+}
+
+void FixedDialog::showEvent(QShowEvent *event)
+{
+    // Its captions are set by now; a larger desktop font may need more room.
+    if (FitTexts(this))
+        move(CentredCorner(this, frameGeometry().size()));
+    QDialog::showEvent(event);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent *event)

@@ -75,6 +75,16 @@ QMessageBox *WarningBox(QWidget *parent, const QString &text);
 // colour the text is in the desktop's own.
 void KeepReadable(QLabel *label, const QColor &colour = QColor());
 
+// Grows a label or push button whose text would be cut in its box, as a
+// larger desktop font makes it: a centred one about its centre, a
+// left-aligned one to the right and down, a wrapping one down to its last
+// line; one whose text fits keeps its place. It stays within its parent.
+void FitText(QWidget *control);
+
+// Fits every visible text among area's own controls, then grows area,
+// of fixed size, to hold them. Returns whether area grew.
+bool FitTexts(QWidget *area);
+
 // A centred bold label in "Comic Sans MS".
 QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points);
 
@@ -92,4 +102,5 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 };

@@ -167,6 +167,9 @@ bool frmTorvix::event(QEvent *event)
     const bool done = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:
+        // The buttons' captions in a larger desktop font; the labels, hidden
+        // until a game starts, as they show.
+        FitTexts(client);
         // A screen of another scale, where the window is moved to one.
         connect(windowHandle(), &QWindow::screenChanged, this, &frmTorvix::AlignBoardToPixels,
                 Qt::UniqueConnection);
@@ -342,8 +345,11 @@ QAction *frmTorvix::Action(Control c) const
 
 void frmTorvix::ShowControl(Control c, bool on)
 {
-    if (QWidget *widget = Widget(c))
+    if (QWidget *widget = Widget(c)) {
+        if (on)
+            FitText(widget);
         widget->setVisible(on);
+    }
     KeepKeyboardOnUsableControl();
 }
 
@@ -373,8 +379,11 @@ void frmTorvix::KeepKeyboardOnUsableControl()
 void frmTorvix::SetCaption(Control c, const std::string &text)
 {
     const QString caption = QString::fromStdString(text);
-    if (auto *label = qobject_cast<QLabel *>(Widget(c)))
+    if (auto *label = qobject_cast<QLabel *>(Widget(c))) {
         label->setText(caption);
+        if (label->isVisible())
+            FitText(label);
+    }
 }
 
 void frmTorvix::SetTimerRunning(bool on)

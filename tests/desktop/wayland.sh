@@ -194,14 +194,26 @@ else
     sleep 0.5
     from=$cx,$cy
     find_board && [ "$cx,$cy" = "$from" ] || fail "a double click moved the window from $from to $cx,$cy"
-    xdotool mousemove $((cx + 150)) $((top + bar / 2)) mousedown 1 mousemove $((cx + 50)) $((top + 100)) \
-        sleep 0.3 mousemove $((cx)) $((top + 150 + bar / 2)) mouseup 1
-    wait_for 10 not eval 'find_board && [ "$cx,$cy" = "$from" ]' || fail "dragging the bar did not move the window"
-    # Weston follows the pointer from where the move began, give or take a pixel
-    # or two of the pointer's own motion.
+    # The press asks weston to begin a move, and only the pointer's motion
+    # after weston has begun it moves the window: on a busy machine the
+    # first motion can reach weston before the game's request. So the
+    # pointer goes back and forth by two pixels until the window follows it,
+    # and only then on to the end of the drag. A game that never begins a
+    # move never gets there.
+    px=$((cx + 150)) py=$((top + bar / 2)) nudge=0
+    xdotool mousemove "$px" "$py" mousedown 1
+    following() {
+        nudge=$((2 - nudge))
+        xdotool mousemove $((px + nudge)) $((py + nudge))
+        find_board && [ "$cx,$cy" != "$from" ]
+    }
+    wait_for 10 following || { xdotool mouseup 1; fail "dragging the bar did not move the window"; }
+    xdotool mousemove $((px - 100)) $((py + 50)) sleep 0.3 mousemove $((px - 150)) $((py + 150)) mouseup 1
+    # Weston follows the pointer from where the move began, give or take the
+    # nudge and a pixel or two of the pointer's own motion.
     near() { [ $(($1 - $2)) -le 4 ] && [ $(($2 - $1)) -le 4 ]; }
-    near "$cx" $((${from%,*} - 150)) && near "$cy" $((${from#*,} + 150)) ||
-        fail "a drag by -150,+150 moved the client area from $from to $cx,$cy"
+    arrived() { find_board && near "$cx" $((${from%,*} - 150)) && near "$cy" $((${from#*,} + 150)); }
+    wait_for 10 arrived || fail "a drag by -150,+150 moved the client area from $from to $cx,$cy"
     echo "   dragged from $from to $cx,$cy"
     top=$((cy - bar - menu))
 fi
