@@ -112,17 +112,15 @@ sharp() {
 wait_for 10 sharp || fail "$differ of the picture's 4096 device pixels are not the drawing doubled"
 
 # The game again, SCALE times its size, in the desktop's font of POINTS
-# ("qt": Qt's own), with Xft.dpi at DPI, drawn RATIO times its size in all:
-# restart_game SCALE POINTS DPI RATIO. Points the board helpers at its
-# client area.
+# ("qt": Qt's own) and in KDE's Breeze Dark if SCHEME is "dark", with
+# Xft.dpi at DPI, drawn RATIO times its size in all: restart_game SCALE
+# POINTS DPI RATIO [SCHEME]. Points the board helpers at its client area.
 restart_game() {
     stop_process "$game_pid"
     wait_for 10 not shown '^Torvix$' || fail "the last game's window stayed"
-    x_resources "Xft.dpi" "$3"
-    if [ "$2" != qt ]; then
-        mkdir -p "$work/config"
-        printf '[General]\nfont=DejaVu Sans,%s,-1,5,50,0,0,0,0,0\nmenuFont=DejaVu Sans,%s,-1,5,50,0,0,0,0,0\n' \
-            "$2" "$2" >"$work/config/kdeglobals"
+    x_resources Xft.dpi "$3"
+    if [ "$2" != qt ] || [ "${5:-}" = dark ]; then
+        kde_settings "$work/config" "${5:-light}" "$([ "$2" = qt ] || echo "DejaVu Sans,$2")"
         QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 XDG_CONFIG_HOME=$work/config QT_SCALE_FACTOR=$1 \
             start_game "$game"
     else
@@ -143,11 +141,11 @@ for points in qt 8; do
 done
 echo "   the menu bar is ${menu[qt]} px high in Qt's own font, ${menu[8]} in 8 points"
 [ $(((menu[qt] - menu[8]) % 2)) -ne 0 ] || fail "both fonts give menu bars of the same parity: ${menu[qt]}, ${menu[8]}"
-for case in '1.25 qt' '1.5 qt' '1.75 qt' '1.25 8' '1.5 8' '1.75 8' '1 qt 144'; do
-    read -r scale points dpi <<<"$case"
-    step "at ${dpi:-96} dpi and QT_SCALE_FACTOR=$scale, a menu bar ${menu[$points]} px high: the board even"
+for case in '1.25 qt' '1.5 qt' '1.75 qt' '1.25 8' '1.5 8' '1.75 8' '1 qt 144' '1.5 qt 96 dark'; do
+    read -r scale points dpi scheme <<<"$case"
+    step "at ${dpi:-96} dpi and QT_SCALE_FACTOR=$scale, a menu bar ${menu[$points]} px high${scheme:+, $scheme}: the board even"
     ratio=$(awk -v s="$scale" -v d="${dpi:-96}" 'BEGIN { print s * d / 96 }')
-    restart_game "$scale" "$points" "${dpi:-96}" "$ratio"
+    restart_game "$scale" "$points" "${dpi:-96}" "$ratio" "$scheme"
     wait_for 10 board_even "$ratio" x 1 || fail "across row 1: $why"
     across=$lines
     for check in 'x 6' 'y 1' 'y 6'; do
@@ -158,4 +156,51 @@ for case in '1.25 qt' '1.5 qt' '1.75 qt' '1.25 8' '1.5 8' '1.75 8' '1 qt 144'; d
     echo "   lines$lines, blocks$fills device pixels"
 done
 
-echo "all scale checks passed"
+# How well the text in a box of the client area reads: the contrast of
+# the pixel that stands out the most from the colour most of the box has.
+# text_contrast LEFT TOP WIDTH HEIGHT, in pixels of the client area.
+text_contrast() {
+    awk -v x="$((cx + $1))" -v y="$((cy + $2))" -v w="$3" -v h="$4" \
+        'BEGIN { for (j = 0; j < h; j++) for (i = 0; i < w; i++) print x + i, y + j }' | screen_pixels | awk '
+        function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+        function lum(rgb,   p) { split(rgb, p, ","); return 0.2126 * lin(p[1]) + 0.7152 * lin(p[2]) + 0.0722 * lin(p[3]) }
+        { n[$0]++ }
+        END {
+            for (c in n) if (n[c] > most) { most = n[c]; ground = c }
+            g = lum(ground)
+            for (c in n) { l = lum(c); r = l > g ? (l + 0.05) / (g + 0.05) : (g + 0.05) / (l + 0.05); if (r > best) best = r }
+            printf "%.2f %s\n", best, ground
+        }'
+}
+# The four labels below the board, each "name left top width height".
+strip_labels=('Time 56 280 49 25' 'time 136 280 81 25' 'Best 56 312 49 25' 'best 136 312 81 25')
+# Each reads: "Time" and "Best" at 3:1, as large text needs, on a dark ground.
+labels_read() {
+    local label name left top width height contrast ground
+    for label in "${strip_labels[@]}"; do
+        read -r name left top width height <<<"$label"
+        read -r contrast ground < <(text_contrast "$left" "$top" "$width" "$height")
+        echo "   $name reads at $contrast:1 on $ground $1"
+        awk -v c="$contrast" 'BEGIN { exit !(c >= 3) }' || fail "$name reads at $contrast:1 on $ground $1"
+    done
+}
+
+step "in KDE's Breeze Dark at 96 dpi: a dark window, every label of the strip read from the screen"
+restart_game 1 qt 96 1 dark
+ground=$(text_contrast 2 2 1 1)
+ground=${ground#* }
+awk -v g="$ground" 'BEGIN { split(g, p, ","); exit !(p[1] + p[2] + p[3] < 3 * 96) }' ||
+    fail "the window's ground is $ground: the desktop's dark scheme did not reach the game"
+click $((cx + 136)) $((cy + 312))
+wait_for 10 not board_is "$(solved_board)" || fail "SHUFFLE did not start a game"
+labels_read "with the keyboard"
+board_even 1 x 1 any || fail "across row 1: $why"
+step "and with the keyboard in the About box"
+xdotool key alt+a
+wait_for 10 shown '^About Torvix$' || fail "Alt+A showed no About box"
+xdotool windowmove "$(window_id '^About Torvix$')" 0 0
+sleep 0.5
+labels_read "without the keyboard"
+board_even 1 x 1 any || fail "across row 1: $why"
+
+echo "all scale and scheme checks passed"

@@ -11,9 +11,7 @@ here=$(dirname "$(realpath "$0")")
 require_tools Xvfb xprop
 x_session "" "$@"
 x_resources Xft.dpi 120
-mkdir -p "$work/config"
-printf '[General]\nfont=DejaVu Sans,12,-1,5,50,0,0,0,0,0\nmenuFont=DejaVu Sans,12,-1,5,50,0,0,0,0,0\n' \
-    >"$work/config/kdeglobals"
+kde_settings "$work/config" light "DejaVu Sans,12"
 cd "$work"
 QT_SCALE_FACTOR_ROUNDING_POLICY=Round QT_QPA_PLATFORMTHEME=kde KDE_SESSION_VERSION=5 XDG_CONFIG_HOME=$work/config \
     "$test"
