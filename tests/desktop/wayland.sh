@@ -200,12 +200,18 @@ else
     # pointer goes back and forth by two pixels until the window follows it,
     # and only then on to the end of the drag. A game that never begins a
     # move never gets there.
+    # Whether it has moved is read from two pixels, in milliseconds, not
+    # from a screenshot, so that a busy machine still nudges often: the
+    # board's first red pixel, and the one two up and left of it, which is
+    # red once the window has moved back by the nudge.
     px=$((cx + 150)) py=$((top + bar / 2)) nudge=0
     xdotool mousemove "$px" "$py" mousedown 1
     following() {
+        local at
         nudge=$((2 - nudge))
         xdotool mousemove $((px + nudge)) $((py + nudge))
-        find_board && [ "$cx,$cy" != "$from" ]
+        mapfile -t at < <(printf '%s\n' "$((cx + 41)) $((cy + 41))" "$((cx + 39)) $((cy + 39))" | screen_pixels)
+        [ "${at[0]}" != 255,0,0 ] || [ "${at[1]}" = 255,0,0 ]
     }
     wait_for 10 following || { xdotool mouseup 1; fail "dragging the bar did not move the window"; }
     xdotool mousemove $((px - 100)) $((py + 50)) sleep 0.3 mousemove $((px - 150)) $((py + 150)) mouseup 1
