@@ -198,14 +198,17 @@ else
     # after weston has begun it moves the window: on a busy machine the
     # first motion can reach weston before the game's request. So the
     # pointer goes back and forth by two pixels until the window follows it,
-    # and only then on to the end of the drag. A game that never begins a
-    # move never gets there.
+    # and only then on to the end of the drag. And weston stamps the events
+    # it passes on with its own clock as it reads them: when it is slow to
+    # read the double click above, a press read soon after reaches the game
+    # as a third click of it, which begins no move; after five seconds the
+    # button is let go and, a second later, pressed again. A game that never
+    # begins a move never gets there.
     # Whether it has moved is read from two pixels, in milliseconds, not
     # from a screenshot, so that a busy machine still nudges often: the
     # board's first red pixel, and the one two up and left of it, which is
     # red once the window has moved back by the nudge.
     px=$((cx + 150)) py=$((top + bar / 2)) nudge=0
-    xdotool mousemove "$px" "$py" mousedown 1
     following() {
         local at
         nudge=$((2 - nudge))
@@ -213,7 +216,14 @@ else
         mapfile -t at < <(printf '%s\n' "$((cx + 41)) $((cy + 41))" "$((cx + 39)) $((cy + 39))" | screen_pixels)
         [ "${at[0]}" != 255,0,0 ] || [ "${at[1]}" = 255,0,0 ]
     }
-    wait_for 10 following || { xdotool mouseup 1; fail "dragging the bar did not move the window"; }
+    for press in 1 2 3; do
+        xdotool mousemove "$px" "$py" mousedown 1
+        wait_for 5 following && break
+        xdotool mouseup 1
+        [ "$press" -lt 3 ] || fail "dragging the bar did not move the window, pressed three times"
+        echo "   press $press began no move; again"
+        sleep 1
+    done
     xdotool mousemove $((px - 100)) $((py + 50)) sleep 0.3 mousemove $((px - 150)) $((py + 150)) mouseup 1
     # Weston follows the pointer from where the move began, give or take the
     # nudge and a pixel or two of the pointer's own motion.
