@@ -103,7 +103,10 @@ private:
 
 void KeepReadable(QLabel *label, const QColor &colour)
 {
-    delete label->findChild<ReadableText *>(QString(), Qt::FindDirectChildrenOnly);
+    // A label keeps one rule, the last it was given.
+    for (QObject *child : QObjectList(label->children()))
+        if (auto *rule = dynamic_cast<ReadableText *>(child))
+            delete rule;
     new ReadableText(label, colour);
 }
 
