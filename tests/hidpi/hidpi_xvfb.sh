@@ -4,8 +4,8 @@
 # double size, the four quadrants at the scaled block centres, block borders
 # two whole device pixels wide with nothing blurred, and the About picture
 # enlarged pixel for pixel from the 32-pixel drawing. Then at 125, 150 and
-# 175 % (QT_SCALE_FACTOR) with a menu bar of odd and of even height (the
-# desktop's font at 9 and at 8 points, set as KDE sets it), and at 144 dpi
+# 175 % (QT_SCALE_FACTOR) with a menu bar of odd and of even height (Qt's
+# own font, and a desktop font set as KDE sets it), and at 144 dpi
 # (Xft.dpi): every block of the board as wide and high as the others in
 # device pixels, and every line, across and down, as wide as the others.
 # Usage: hidpi_xvfb.sh path/to/torvix path/to/torvix_board path/to/arrow-32.xpm
@@ -132,16 +132,21 @@ restart_game() {
     cy=$((Y + HEIGHT - $(awk -v s="$4" 'BEGIN { print int(s * 345 + 0.5) }')))
 }
 unset QT_SCALE_FACTOR
-# The menu bar's height in each font, from the window at scale 2, where it
-# is a whole device pixel whatever its height.
+# The menu bar's height in Qt's own font, and the first desktop font from 8
+# points up that gives a menu bar of the other parity (KDE's own platform
+# theme, where it is installed, draws menu bars of its own height): from
+# the window at scale 2, where the menu bar is a whole device pixel
+# whatever its height.
 declare -A menu
-for points in qt 8; do
+other=''
+for points in qt 8 9 10 11; do
     restart_game 2 "$points" 96 2
     menu[$points]=$((HEIGHT / 2 - 345))
+    [ "$points" = qt ] || [ $(((menu[qt] - menu[$points]) % 2)) -eq 0 ] || { other=$points && break; }
 done
-echo "   the menu bar is ${menu[qt]} px high in Qt's own font, ${menu[8]} in 8 points"
-[ $(((menu[qt] - menu[8]) % 2)) -ne 0 ] || fail "both fonts give menu bars of the same parity: ${menu[qt]}, ${menu[8]}"
-for case in '1.25 qt' '1.5 qt' '1.75 qt' '1.25 8' '1.5 8' '1.75 8' '1 qt 144' '1.5 qt 96 dark'; do
+[ -n "$other" ] || fail "no desktop font from 8 to 11 points gives a menu bar of other parity than ${menu[qt]} px"
+echo "   the menu bar is ${menu[qt]} px high in Qt's own font, ${menu[$other]} in $other points"
+for case in '1.25 qt' '1.5 qt' '1.75 qt' "1.25 $other" "1.5 $other" "1.75 $other" '1 qt 144' '1.5 qt 96 dark'; do
     read -r scale points dpi scheme <<<"$case"
     step "at ${dpi:-96} dpi and QT_SCALE_FACTOR=$scale, a menu bar ${menu[$points]} px high${scheme:+, $scheme}: the board even"
     ratio=$(awk -v s="$scale" -v d="${dpi:-96}" 'BEGIN { print s * d / 96 }')
@@ -176,10 +181,10 @@ text_contrast() {
 strip_labels=('Time 56 280 49 25' 'time 136 280 81 25' 'Best 56 312 49 25' 'best 136 312 81 25')
 # Each reads: "Time" and "Best" at 3:1, as large text needs, on a dark ground.
 labels_read() {
-    local label name left top width height contrast ground
+    local label name left top across down contrast ground
     for label in "${strip_labels[@]}"; do
-        read -r name left top width height <<<"$label"
-        read -r contrast ground < <(text_contrast "$left" "$top" "$width" "$height")
+        read -r name left top across down <<<"$label"
+        read -r contrast ground < <(text_contrast "$left" "$top" "$across" "$down")
         echo "   $name reads at $contrast:1 on $ground $1"
         awk -v c="$contrast" 'BEGIN { exit !(c >= 3) }' || fail "$name reads at $contrast:1 on $ground $1"
     done
