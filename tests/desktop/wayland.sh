@@ -198,12 +198,13 @@ else
     # after weston has begun it moves the window: on a busy machine the
     # first motion can reach weston before the game's request. So the
     # pointer goes back and forth by two pixels until the window follows it,
-    # and only then on to the end of the drag. And weston stamps the events
-    # it passes on with its own clock as it reads them: when it is slow to
-    # read the double click above, a press read soon after reaches the game
-    # as a third click of it, which begins no move; after five seconds the
-    # button is let go and, a second later, pressed again. A game that never
-    # begins a move never gets there.
+    # and only then on to the end of the drag. A press can also begin no
+    # move at all: weston's X11 back end seems to stamp the input it passes
+    # on with the time it reads it, so a press read soon after a late double
+    # click above may reach the game as a third click of it. So after five
+    # seconds without a move the button is let go and, a second later,
+    # pressed again, three times at most. A game that never begins a move
+    # never gets there.
     # Whether it has moved is read from two pixels, in milliseconds, not
     # from a screenshot, so that a busy machine still nudges often: the
     # board's first red pixel, and the one two up and left of it, which is
