@@ -31,13 +31,14 @@ pixels() {
         awk '{ print $1 "," $2 "," $3 }'
 }
 
-step "the window is twice 272 pixels wide, the client area twice 345 high"
-wid=$(window_id '^Torvix$')
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-[ "$WIDTH" -eq 544 ] || fail "window is $WIDTH pixels wide, not 544"
-[ "$HEIGHT" -gt 690 ] || fail "window is $HEIGHT pixels high, no room for 690 below the menu bar"
-cx=$X
-cy=$((Y + HEIGHT - 690))
+# Where the window and its client area are now: a window can still take
+# its final size after it first shows, so each look at the board asks again.
+locate() {
+    wid=$(window_id '^Torvix$')
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    cx=$X
+    cy=$((Y + HEIGHT - 690))
+}
 
 # The colour of the block at row $1, column $2 of the solved board.
 mapfile -t colours < <("$board_tool" colours)
@@ -48,12 +49,18 @@ solved() { echo "${colours[${codes[$1 * 8 + $2]}]}"; }
 client=()
 at() { echo "${client[$2 * 544 + $1]}"; }
 painted() {
+    locate
     import -window root "$work/shot.png"
     mapfile -t client < <(pixels 544 690 "$cx" "$cy")
     [ "$(at 104 104)" = "$(solved 0 0)" ]
 }
-wait_for 10 painted || fail "the board was not painted where it belongs"
+# A sanitizer build on a loaded machine can take many seconds to paint.
+wait_for 30 painted || fail "the board was not painted where it belongs: $(at 104 104) at block 0's centre"
 background=$(at 2 2)
+
+step "the window is twice 272 pixels wide, the client area twice 345 high"
+[ "$WIDTH" -eq 544 ] || fail "window is $WIDTH pixels wide, not 544"
+[ "$HEIGHT" -gt 690 ] || fail "window is $HEIGHT pixels high, no room for 690 below the menu bar"
 
 step "the four quadrants at the scaled block centres"
 for n in $(seq 0 63); do
