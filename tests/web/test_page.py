@@ -345,9 +345,9 @@ class Screens(unittest.TestCase):
         with concurrent.futures.ThreadPoolExecutor() as pool:
             surveys = list(pool.map(survey, self.browsers))
         for dpr, seen in zip(DPRS, surveys):
-            # Turned on its side and back, the phone shows what it showed.
-            self.assertEqual({k: v for k, v in seen[0].items() if k != "page"},
-                             {k: v for k, v in seen[2].items() if k != "page"}, "dpr %s" % dpr)
+            with self.subTest(dpr=dpr, screen="phone turned on its side and back"):
+                self.assertEqual({k: v for k, v in seen[0].items() if k != "page"},
+                                 {k: v for k, v in seen[2].items() if k != "page"})
             for figures in seen:
                 name = figures["screen"]
                 width, height, _ = SCREENS[name]

@@ -268,10 +268,10 @@ class Browser:
         phone's (mobile) turns with it; the window refits itself."""
         angle = 0 if width < height else 90
         self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=0,
-                 mobile=mobile, screenOrientation={"type": "portraitPrimary" if angle == 0 else "landscapePrimary",
-                                                   "angle": angle})
+                 mobile=mobile, screenWidth=width, screenHeight=height,
+                 screenOrientation={"type": "portraitPrimary" if angle == 0 else "landscapePrimary", "angle": angle})
         if getattr(self, "client", None):
-            self.wait("innerWidth === %d && innerHeight === %d" % (width, height))
+            self.wait("screen.width === %d && screen.height === %d" % (width, height))
             self.settle()
             self.place()
 
