@@ -47,6 +47,9 @@
     style.setProperty('--dialog-zoom', Scale(Math.min(zoom, width / DIALOG[0], height / DIALOG[1]), dpr));
   }
 
+  // A browser without CSS zoom (Firefox before 126) shows the window at its
+  // 96-dpi size.
+  if (!window.CSS || !CSS.supports('zoom', '2')) return;
   Fit();
   window.addEventListener('resize', Fit);
   // A new pixel ratio alone (the window moved to another screen) is no
