@@ -45,7 +45,9 @@ if [ -z "$binary" ]; then
     exit
 fi
 (cd "$tree" && dpkg-buildpackage -us -uc -J"$(nproc)")
+# The package follows Debian testing's policy, which an older release's
+# lintian does not know yet; scripts/check-package.sh runs testing's.
 changes=$(echo "$outdir"/torvix_"$version"_*.changes)
 echo "lintian $changes:"
-lintian --display-info --fail-on error,warning "$changes"
+lintian --display-info --fail-on error,warning --suppress-tags newer-standards-version "$changes"
 echo "built in $outdir: $(cd "$outdir" && echo torvix_"$version".dsc torvix*_"$version"_*.deb)"
