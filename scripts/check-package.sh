@@ -96,11 +96,14 @@ fi
 
 # Install, remove, purge: piuparts also checks that the package leaves no
 # file behind. It unpacks its root with gzip, from a copy of the minimal one.
+# Debian 13's debconf leaves the folder apt extracts templates into, which
+# Debian 12's piuparts does not know to pass over.
 at=$SECONDS
 status=0
 gzip -1 -c "$out/$release-minbase.tar" >"$out/$release-minbase.tgz"
 piuparts --basetgz="$out/$release-minbase.tgz" --distribution="$release" --keep-sources-list \
-    --log-file="$out/piuparts.log" "$out"/torvix_"$version"_*.deb >piuparts.out 2>&1 || status=$?
+    --ignore=/var/cache/debconf/tmp.ci/ --log-file="$out/piuparts.log" \
+    "$out"/torvix_"$version"_*.deb >piuparts.out 2>&1 || status=$?
 verdict=$(grep -oE '(PASS|FAIL): .*' "$out/piuparts.log" | tail -n1)
 step "piuparts: exit status $status, ${verdict:-no verdict} ($((SECONDS - at)) s)"
 if [ "$status" -ne 0 ]; then
