@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -71,6 +72,9 @@ void Answer(const std::string &line)
 
 int main()
 {
+    // In the player's language, as the game's QApplication sets it: the
+    // system's reason for a failed save is told in it.
+    std::setlocale(LC_ALL, "");
     if (const char *path = std::getenv("TORVIX_COPY_TRACE"))
         trace.open(path, std::ios::app);
     FakeWindow window;
