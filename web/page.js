@@ -299,14 +299,19 @@ Module.onRuntimeInitialized = function () {
 };
 
 // A new release's worker waits until this page has loaded all its files,
-// which it has by now, and then serves the next load.
+// which it has by now, and then serves the next load. The browser looks for
+// it as the page loads, so it may be installing already, or installed; but
+// it may also leave a load unchecked when the last look was moments ago, so
+// a returning visit asks once itself.
 function takeNewRelease(registration) {
   var ready = function (worker) {
     if (worker.state === 'installed') worker.postMessage('take over');
   };
-  if (registration.waiting) ready(registration.waiting);
-  registration.addEventListener('updatefound', function () {
-    var worker = registration.installing;
+  var watch = function (worker) {
     worker.addEventListener('statechange', function () { ready(worker); });
-  });
+  };
+  if (registration.waiting) ready(registration.waiting);
+  if (registration.installing) watch(registration.installing);
+  registration.addEventListener('updatefound', function () { watch(registration.installing); });
+  if (navigator.serviceWorker.controller) registration.update().catch(function () {});
 }
