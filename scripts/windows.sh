@@ -2,13 +2,22 @@
 # Builds Torvix for 64-bit Windows 10 and 11 and tests it under Wine: installs
 # what is missing, builds Qt for Windows once (or reuses it), cross-builds the
 # game and its tests into build-win/, makes the installer and the zip there,
-# and runs every test under Wine in an X server of its own.
-# Leaves build-win/torvix-VERSION-setup.exe and build-win/torvix-VERSION-win64.zip.
+# and runs every test under Wine in an X server of its own; `windows.sh
+# build` does all but the tests.
+# Leaves build-win/torvix-VERSION-setup.exe and build-win/torvix-VERSION-win64.zip,
+# the same bytes from the same commit.
 set -euo pipefail
 {
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+'' | build) ;;
+*) echo "usage: $0 [build]" >&2; exit 2 ;;
+esac
 started=$SECONDS
 bash scripts/install-deps.sh windows
+# ld dates every PE header it writes: the commit's time, not the clock's.
+SOURCE_DATE_EPOCH=$(bash scripts/source-date.sh)
+export SOURCE_DATE_EPOCH
 
 # Qt for Windows takes the better part of an hour to build on two cores the
 # first time; it runs niced, as the machine is shared.
@@ -26,7 +35,7 @@ cmake --build build-win --target windows_packages | tee build-win/packages.log
 build_took=$((SECONDS - step))
 
 step=$SECONDS
-bash tests/windows/wine-session.sh ctest --test-dir build-win --output-on-failure
+[ "${1:-}" = build ] || bash tests/windows/wine-session.sh ctest --test-dir build-win --output-on-failure
 tests_took=$((SECONDS - step))
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' build-win/CMakeCache.txt)
