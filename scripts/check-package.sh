@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Proves the Debian package on a release as the archive proves packages:
-# sbuild builds it from the committed tree's source package in a fresh root
-# and runs lintian on it, and autopkgtest installs what it built in another
-# fresh root and runs debian/tests there. Both roots are mmdebstrap's
-# tarballs, and both tools run in unshare mode, in user namespaces.
+# sbuild builds it from the committed tree's source package in a fresh root;
+# Debian testing's lintian, in a root of its own, reads the source and the
+# binary packages with every tag shown, pedantic ones too; piuparts
+# installs, removes and purges the package in a fresh root and finds nothing
+# left behind; and autopkgtest installs it in another and runs debian/tests
+# there. The roots are mmdebstrap's, and sbuild, autopkgtest and the lintian
+# root run in unshare mode, in user namespaces; piuparts takes root.
 # Usage: check-package.sh RELEASE   (any suite or codename the archive serves)
 # What it makes goes to $TORVIX_ROOTS (default /var/tmp/torvix-roots)/
 # check-RELEASE; an apt option in $TORVIX_APTOPT goes into both roots, as
@@ -39,8 +42,7 @@ started=$SECONDS
 # The source package of the committed tree.
 version=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Version)
 distribution=$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Distribution)
-git -C "$repo" archive --prefix="torvix-$version/" HEAD | tar -x
-dpkg-source --build "torvix-$version" >source.log 2>&1 || { cat source.log >&2; exit 1; }
+bash "$repo/scripts/package.sh" --source HEAD "$out" >source.log 2>&1 || { cat source.log >&2; exit 1; }
 dsc=$out/torvix_$version.dsc
 step "source package $(basename "$dsc") from $(git -C "$repo" rev-parse --short HEAD)"
 
@@ -55,20 +57,53 @@ step "$release roots made by mmdebstrap ($((SECONDS - started)) s)"
 at=$SECONDS
 status=0
 sbuild --chroot-mode=unshare --chroot="$out/$release-buildd.tar" --dist="$distribution" \
-    --build-dir="$out" --jobs="$(nproc)" --run-lintian --lintian-opt=--fail-on=error,warning --lintian-opt=--display-info \
+    --build-dir="$out" --jobs="$(nproc)" --no-run-lintian \
     --no-run-piuparts --no-run-autopkgtest --no-apt-upgrade --no-apt-distupgrade \
     "$dsc" >sbuild.out 2>&1 || status=$?
 logs=("$out"/torvix_"$version"_*.build)
 log=${logs[0]}
-lintian=$(sed -n 's/^Lintian: *//p' "$log" | tail -n1)
 tests=$(grep -E '^[0-9]+% tests passed' "$log" | tail -n1)
-step "sbuild: exit status $status, ${tests:-no test summary}, lintian: ${lintian:-did not run} ($((SECONDS - at)) s; log $log)"
-# Lintian's verdict is pass, or info for notes alone; with --fail-on, any
-# warning or error ends lintian with the status sbuild reads as "error".
-tags=$(sed -n '/^Running lintian\.\.\./,/^+-/p' "$log" | grep -E '^[EWIPX]: ' || true)
+step "sbuild: exit status $status, ${tests:-no test summary} ($((SECONDS - at)) s; log $log)"
+if [ "$status" -ne 0 ]; then
+    tail -n 40 "$log" >&2
+    exit 1
+fi
+changes=$(cd "$out" && echo torvix_"$version"_*.changes)
+
+# Lintian as Debian's archive runs it today, whatever the release built
+# for: every tag it has, overridden ones marked, and any tag not overridden
+# fails the check.
+at=$SECONDS
+mkdir -p "$out/lint"
+cp "$dsc" "$out"/torvix_"${version%-*}".orig.tar.xz "$out"/torvix_"$version".debian.tar.xz \
+    "$out/$changes" "$out"/*.deb "$out"/torvix_"$version"_*.buildinfo "$out/lint/"
+status=0
+mmdebstrap --quiet --variant=apt --include=lintian ${TORVIX_APTOPT:+--aptopt="$TORVIX_APTOPT"} \
+    --customize-hook="copy-in $out/lint /tmp" \
+    --customize-hook="chroot \"\$1\" sh -c 'cd /tmp/lint && lintian --version && lintian -EvIL +pedantic --tag-display-limit 0 \
+        torvix_$version.dsc $changes' >$out/lintian.out 2>&1 || true" \
+    testing /dev/null || status=$?
+lintian_version=$(sed -n 's/^Lintian v//p' lintian.out)
+tags=$(grep -E '^[EWIPXCO]: ' lintian.out || true)
+open=$(grep -E '^[EWIPXC]: ' lintian.out || true)
+step "lintian ${lintian_version:-did not run} of Debian testing, -EvIL +pedantic: $(grep -c '^O: ' lintian.out || true) tags overridden," \
+    "$(grep -cE '^[EWIPXC]: ' lintian.out || true) not ($((SECONDS - at)) s)"
 [ -z "$tags" ] || echo "$tags"
-if [ "$status" -ne 0 ] || [[ ! $lintian =~ ^(pass|info)$ ]]; then
-    [ -n "$tags" ] || tail -n 40 "$log" >&2
+if [ "$status" -ne 0 ] || [ -z "$lintian_version" ] || [ -n "$open" ]; then
+    [ -n "$lintian_version" ] || cat lintian.out >&2
+    exit 1
+fi
+
+# Install, remove, purge: piuparts also checks that the package leaves no
+# file behind and works with a minimal system's apt.
+at=$SECONDS
+status=0
+piuparts --basetgz="$out/$release-minbase.tar" --distribution="$release" --keep-sources-list \
+    --log-file="$out/piuparts.log" \
+    "$out"/torvix_"$version"_*.deb >piuparts.out 2>&1 || status=$?
+step "piuparts: exit status $status, $(grep -E '^[0-9:]+ (PASS|FAIL)' "$out/piuparts.log" | tail -n1 | cut -d' ' -f2-) ($((SECONDS - at)) s)"
+if [ "$status" -ne 0 ]; then
+    tail -n 40 "$out/piuparts.log" >&2
     exit 1
 fi
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Torvix needs and this machine lacks. What
-# building and testing need is debian/control's Build-Depends, the test tools
-# among them marked <!nocheck>: apt-get build-dep reads them from there, in
-# whatever names the machine's release gives them.
+# building needs, and the package build's own tests (marked <!nocheck>), is
+# debian/control's Build-Depends: apt-get build-dep reads them from there.
+# The tools of the rest of the test command are the Depends of the installed
+# game's tests in debian/tests/control, which apt-get satisfy installs. Both
+# lists are in whatever names the machine's release gives them.
 # Usage: install-deps.sh play|test|bench|package|roots|check|windows|web
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,11 +39,11 @@ web=(emscripten cmake make g++ python3 fonts-comic-neue woff2 imagemagick brotli
      chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core)
 case "${1:-}" in
 play) profile=(-P nocheck) extra=("${play[@]}") ;;
-test) extra=("${play[@]}") ;;
+test) extra=("${play[@]}") tests=yes ;;
 bench) extra=("${play[@]}" pkg-config libx11-dev sgt-puzzles) ;;
 package) extra=(lintian) ;;
 roots) extra=("${roots[@]}") profile=(none) ;;
-check) extra=("${roots[@]}" sbuild autopkgtest) profile=(none) ;;
+check) extra=("${roots[@]}" sbuild autopkgtest piuparts) profile=(none) ;;
 windows) profile=(-P nocheck) extra=("${windows[@]}") ;;
 web) extra=("${web[@]}") profile=(none) ;;
 *) echo "usage: $0 play|test|bench|package|roots|check|windows|web" >&2; exit 2 ;;
@@ -55,7 +57,31 @@ builddeps_met() {
     [ "${profile[*]-}" = none ] ||
         (cd "$root" && dpkg-checkbuilddeps ${profile[@]+"${profile[@]}"} 2>/dev/null)
 }
-[ ${#missing[@]} -eq 0 ] && builddeps_met && exit 0
+# The Depends of every test in debian/tests/control as one list, less the
+# package itself (autopkgtest's "@", or its name) and autopkgtest's other
+# @-words (@builddeps@ is what build-dep installs), read with dpkg's own
+# modules: empty where dpkg-dev is not installed yet.
+test_depends() {
+    perl -MDpkg::Control::Tests -e1 2>/dev/null || return 0
+    (cd "$root" && perl -MDpkg::Control::Tests -MDpkg::Control::Info -MDpkg::Deps -e '
+        my %own = map { $_->{Package} => 1 } Dpkg::Control::Info->new("debian/control")->get_packages();
+        my $tests = Dpkg::Control::Tests->new;
+        $tests->load("debian/tests/control");
+        my (%seen, @depends);
+        for my $depends (map { split /,/, $_->{Depends} // "" } $tests->get) {
+            $depends =~ s/^\s+|\s+$//g;
+            next if $depends eq "" or $depends =~ /^@/ or $own{(split /[\s:(\[<]/, $depends)[0]};
+            push @depends, $depends unless $seen{$depends}++;
+        }
+        my $list = join ", ", @depends;
+        deps_parse($list) or die "install-deps.sh: debian/tests/control has Depends that dpkg cannot read\n";
+        print "$list\n";')
+}
+testdeps_met() {
+    [ -z "${tests:-}" ] || { depends=$(test_depends) && [ -n "$depends" ] &&
+        (cd "$root" && dpkg-checkbuilddeps -d "$depends" 2>/dev/null); }
+}
+[ ${#missing[@]} -eq 0 ] && builddeps_met && testdeps_met && exit 0
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -72,4 +98,6 @@ export DEBIAN_FRONTEND=noninteractive
 "${apt[@]}" update
 # build-dep brings build-essential, the compiler and make, along.
 builddeps_met || "${apt[@]}" ${profile[@]+"${profile[@]}"} build-dep "$root"
+# build-dep has brought dpkg-dev, which reads the tests' list.
+testdeps_met || "${apt[@]}" satisfy "$(test_depends)"
 [ ${#missing[@]} -eq 0 ] || "${apt[@]}" install "${missing[@]}"

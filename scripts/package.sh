@@ -1,19 +1,51 @@
 #!/usr/bin/env bash
-# Builds the Debian package of Torvix for this machine's release, from a copy
-# of the tree in build-deb/, and checks it with lintian. The package lands in
-# build-deb/torvix_VERSION_amd64.deb (VERSION is CMake's project version).
+# Builds Torvix's Debian source package from a commit and, unless --source
+# is given, its binary packages for this machine's release, and checks them
+# with this machine's lintian.
+# Usage: package.sh [--source] [COMMIT [OUTDIR]]   (default: HEAD, build-deb)
+# What it makes lands in OUTDIR, VERSION being the upstream version and
+# REVISION the Debian revision of debian/changelog's latest entry:
+#   torvix_VERSION.orig.tar.xz               scripts/source-tarball.sh's
+#                                            torvix-VERSION.tar.xz, renamed
+#   torvix_VERSION-REVISION.dsc, torvix_VERSION-REVISION.debian.tar.xz
+#   torvix_VERSION-REVISION_ARCH.deb, torvix-dbgsym_VERSION-REVISION_ARCH.deb
+#   torvix_VERSION-REVISION_ARCH.buildinfo, torvix_VERSION-REVISION_ARCH.changes
+# with the unpacked source tree beside them in torvix-VERSION/.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh package
+repo=$(cd "$(dirname "$0")/.." && pwd)
+binary=yes
+if [ "${1:-}" = --source ]; then
+    binary=
+    shift
+fi
+commit=$(git -C "$repo" rev-parse --verify "${1:-HEAD}^{commit}")
+outdir=$(mkdir -p "${2:-$repo/build-deb}" && cd "${2:-$repo/build-deb}" && pwd)
+[ -z "$binary" ] || bash "$repo/scripts/install-deps.sh" package
+if [ $# -eq 0 ] && [ -n "$(git -C "$repo" status --porcelain)" ]; then
+    echo "package.sh: the tree has uncommitted changes, which the package leaves out: it is made of" \
+        "the commit $(git -C "$repo" rev-parse --short "$commit")" >&2
+fi
 
-# dpkg-buildpackage leaves its results beside the source tree, so it builds
-# a copy of the tree inside build-deb/ rather than the tree itself.
-rm -rf build-deb
-mkdir -p build-deb/torvix
-tar -c --exclude='./build*' --exclude=./.git . | tar -x -C build-deb/torvix
-(cd build-deb/torvix && dpkg-buildpackage -us -uc -b -J"$(nproc)")
+version=$(git -C "$repo" show "$commit:debian/changelog" | dpkg-parsechangelog -l- -S Version)
+upstream=${version#*:}
+upstream=${upstream%-*}
+rm -rf "$outdir"/torvix[-_]*
+tarball=$(bash "$repo/scripts/source-tarball.sh" "$commit" "$outdir")
+mv "$tarball" "$outdir/torvix_$upstream.orig.tar.xz"
+tree=$outdir/torvix-$upstream
+tar -xJf "$outdir/torvix_$upstream.orig.tar.xz" -C "$outdir"
+git -C "$repo" -c tar.umask=022 archive "$commit" debian | tar -x -C "$tree"
+# A user's umask narrows the modes tar gives what it unpacks: they are set
+# back to the archive's, which the .debian.tar.xz records.
+chmod -R u+rwX,go=rX "$tree"
 
-changes=$(echo build-deb/torvix_*_amd64.changes)
+if [ -z "$binary" ]; then
+    (cd "$outdir" && dpkg-source --build "torvix-$upstream")
+    echo "source package: $outdir/torvix_$version.dsc"
+    exit
+fi
+(cd "$tree" && dpkg-buildpackage -us -uc -J"$(nproc)")
+changes=$(echo "$outdir"/torvix_"$version"_*.changes)
 echo "lintian $changes:"
 lintian --display-info --fail-on error,warning "$changes"
-echo "built: $(echo build-deb/torvix_*_amd64.deb)"
+echo "built in $outdir: $(cd "$outdir" && echo torvix_"$version".dsc torvix*_"$version"_*.deb)"

@@ -31,8 +31,10 @@ enum class Need {
 QString Missing(Need need);
 
 // Why the tests cannot play as the given user ("root", or an ordinary user
-// such as "nobody"), or empty where they can.
-QString CannotPlayAs(const QString &user);
+// such as "nobody"), or empty where they can. For an ordinary user, where a
+// program and a folder are given, that user must also reach both: start the
+// program and enter the folder.
+QString CannotPlayAs(const QString &user, const QString &program = {}, const QString &folder = {});
 
 // The system's number for a save that meets a directory in best.dat's place,
 // for a file the player may not write, and for a write past the file size
@@ -87,7 +89,8 @@ bool GiveTo(const QString &path, const QString &user);
 void Start(QProcess &process, const QString &program, const QStringList &arguments);
 // The same as the given user; under a file size limit of 0 if sizeLimit is
 // set (where Missing(Need::FileSizeLimit) is empty).
-void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit = false);
+void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit = false,
+             const QStringList &arguments = {});
 inline constexpr QIODevice::OpenMode TextLines = QIODevice::ReadWrite | QIODevice::Text;
 
 // What a program started by Start or StartAs says, read as lines for as long

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <csignal>
@@ -48,11 +49,35 @@ QString Missing(Need need)
     }
 }
 
-QString CannotPlayAs(const QString &)
+QString CannotPlayAs(const QString &user, const QString &program, const QString &folder)
 {
     // A row plays as root and as nobody, and root cannot be played by
     // another user.
-    return ::geteuid() == 0 ? QString() : QStringLiteral("these rows play as root and as nobody, which takes root");
+    if (::geteuid() != 0)
+        return QStringLiteral("these rows play as root and as nobody, which takes root");
+    if (user == QLatin1String("root"))
+        return QString();
+    // Root in a user namespace that maps no other user (unshare -r, a
+    // rootless container) cannot give a file away.
+    const User account = Account(user);
+    if (account.uid == 0)
+        return "there is no user " + user;
+    QTemporaryFile scratch;
+    if (!scratch.open())
+        return "no scratch file to give to " + user + ": " + scratch.errorString();
+    if (::fchown(scratch.handle(), account.uid, account.gid) != 0)
+        return "root cannot give a file to " + user +
+               " here: " + QString::fromLocal8Bit(std::strerror(errno));
+    if (program.isEmpty())
+        return QString();
+    // Nor can another user reach a tree on a file system mounted for its
+    // owner alone (FUSE's, as disorderfs makes), or under a private home.
+    QProcess reach;
+    StartAs(reach, QStringLiteral("sh"), user, false,
+            {"-c", "cd -- \"$1\" && test -x \"$2\"", "sh", folder, program});
+    if (!reach.waitForFinished(30000) || reach.exitStatus() != QProcess::NormalExit || reach.exitCode() != 0)
+        return user + " cannot enter " + folder + " or start " + program + " there";
+    return QString();
 }
 
 int DirectoryError()
@@ -147,7 +172,8 @@ void Start(QProcess &process, const QString &program, const QStringList &argumen
     process.start(program, arguments, TextLines);
 }
 
-void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit)
+void StartAs(QProcess &process, const QString &program, const QString &user, bool sizeLimit,
+             const QStringList &arguments)
 {
     if (sizeLimit)
         process.setChildProcessModifier([] {
@@ -155,13 +181,15 @@ void StartAs(QProcess &process, const QString &program, const QString &user, boo
             ::setrlimit(RLIMIT_FSIZE, &none);
         });
     if (user == QLatin1String("root")) {
-        Start(process, program, {});
+        Start(process, program, arguments);
         return;
     }
     const User account = Account(user);
     process.start(QStringLiteral("setpriv"),
-                  {"--reuid=" + QString::number(account.uid), "--regid=" + QString::number(account.gid),
-                   QStringLiteral("--clear-groups"), QStringLiteral("--"), program},
+                  QStringList{"--reuid=" + QString::number(account.uid),
+                              "--regid=" + QString::number(account.gid), QStringLiteral("--clear-groups"),
+                              QStringLiteral("--"), program} +
+                      arguments,
                   TextLines);
 }
 

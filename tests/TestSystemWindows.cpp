@@ -38,7 +38,7 @@ QString Missing(Need need)
     return QString();
 }
 
-QString CannotPlayAs(const QString &)
+QString CannotPlayAs(const QString &, const QString &, const QString &)
 {
     return QString();
 }
@@ -139,9 +139,9 @@ void Start(QProcess &process, const QString &program, const QStringList &argumen
     }
 }
 
-void StartAs(QProcess &process, const QString &program, const QString &, bool)
+void StartAs(QProcess &process, const QString &program, const QString &, bool, const QStringList &arguments)
 {
-    Start(process, program, {});
+    Start(process, program, arguments);
 }
 
 Said::Said(QProcess &process, const QString &folder) : process(process), folder(folder)

@@ -307,6 +307,11 @@ private slots:
         if (const auto need = NeedOf(setup))
             if (const QString why = TestSystem::Missing(*need); !why.isEmpty())
                 QSKIP(qPrintable(why));
+        // The other user plays from the build tree, in the scratch folder.
+        if (user != QLatin1String("root"))
+            if (const QString why = TestSystem::CannotPlayAs(user, QStringLiteral(GAMECOPY), play);
+                !why.isEmpty())
+                QSKIP(qPrintable(why));
 
         const QString nobody = QStringLiteral("nobody");
         const QString file = play + "/best.dat";

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks that the project's version, set once in CMakeLists.txt, is the one
-# the Debian changelog, the AppStream release and the manual page give.
+# the Debian changelog (less its Debian revision), the AppStream release and
+# the manual page give, and that the release's date there is the day of the
+# changelog's latest entry.
 # Usage: check-version.sh VERSION debian/changelog METAINFO MANPAGE
 set -euo pipefail
 
@@ -8,13 +10,18 @@ version=$1 changelog=$2 metainfo=$3 manpage=$4
 # shellcheck source=../xvfb-lib.sh
 . "$(dirname "$0")/../xvfb-lib.sh"
 
+# A Debian version is [EPOCH:]UPSTREAM[-REVISION].
 top=$(sed -n '1s/^torvix (\([^)]*\)).*/\1/p' "$changelog")
-[ "$top" = "$version" ] ||
-    fault "debian/changelog's latest entry is '$top', the project is $version: add an entry for $version"
-grep -q "<release version=\"$version\"" "$metainfo" ||
-    fault "the AppStream entry has no release $version"
-grep -q "^\.TH .*\"Torvix $version\"" "$manpage" ||
-    fault "the manual page's title line does not give Torvix $version"
+upstream=${top#*:}
+upstream=${upstream%-*}
+[ "$upstream" = "$version" ] ||
+    fault "debian/changelog's latest entry is '$top', the project is $version: add an entry for $version-1"
+day=$(sed -n '0,/^ -- /s/^ -- .*>  [A-Z][a-z][a-z], \([0-9]* [A-Z][a-z][a-z] [0-9]*\) .*/\1/p' "$changelog")
+date=$(date -d "$day" +%F) || fault "debian/changelog's latest entry has no date: '$day'"
+grep -q "<release version=\"$version\" date=\"$date\"" "$metainfo" ||
+    fault "the AppStream entry has no release $version dated $date"
+grep -q "^\.TH TORVIX 6 $date \"Torvix $version\"" "$manpage" ||
+    fault "the manual page's title line does not give Torvix $version of $date"
 
 passed_all
 echo "version $version everywhere"
