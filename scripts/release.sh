@@ -48,7 +48,7 @@ bash scripts/source-tarball.sh "$commit" dist
 # Each kind of artefact comes from its own command, which leaves it in its
 # build folder.
 step=$SECONDS
-bash scripts/package.sh
+bash scripts/package.sh "$commit"
 deb_took=$((SECONDS - step))
 shopt -s nullglob
 debian=(build-deb/*.dsc build-deb/*.debian.tar.* build-deb/*.orig.tar.* build-deb/*.deb build-deb/*.buildinfo)
