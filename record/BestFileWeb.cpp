@@ -1,6 +1,6 @@
 // best.dat in a web page: the site's own storage keeps the file's bytes under
 // its name, one character a byte. The page takes the browser's lock on
-// best.dat around whatever may save (web/torvix-lib.js), so a save's read,
+// best.dat around whatever may save (play, in web/page.js), so a save's read,
 // compare and write run inside it, and the calls here are plain.
 #include "BestFile.h"
 

@@ -80,7 +80,7 @@ cp "$dsc" "$out"/torvix_"${version%-*}".orig.tar.xz "$out"/torvix_"$version".deb
 status=0
 mmdebstrap --quiet --variant=apt --include=lintian ${TORVIX_APTOPT:+--aptopt="$TORVIX_APTOPT"} \
     --customize-hook="copy-in $out/lint /tmp" \
-    --customize-hook="chroot \"\$1\" sh -c 'cd /tmp/lint && lintian --version && lintian -EvIL +pedantic --tag-display-limit 0 \
+    --customize-hook="chroot \"\$1\" sh -c 'cd /tmp/lint && lintian --version && lintian -EvIL +pedantic --show-overrides --tag-display-limit 0 \
         torvix_$version.dsc $changes' >$out/lintian.out 2>&1 || true" \
     testing /dev/null || status=$?
 lintian_version=$(sed -n 's/^Lintian v//p' lintian.out)

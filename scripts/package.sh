@@ -45,7 +45,12 @@ if [ -z "$binary" ]; then
     exit
 fi
 (cd "$tree" && dpkg-buildpackage -us -uc -J"$(nproc)")
+# The package follows Debian testing's policy and its lintian overrides
+# name testing's tags (scripts/check-package.sh runs testing's lintian). An
+# older release's lintian knows neither: what it says of them alone is
+# left out.
 changes=$(echo "$outdir"/torvix_"$version"_*.changes)
 echo "lintian $changes:"
-lintian --display-info --fail-on error,warning "$changes"
+lintian --display-info --fail-on error,warning \
+    --suppress-tags newer-standards-version,alien-tag,duplicate-override-context,unused-override "$changes"
 echo "built in $outdir: $(cd "$outdir" && echo torvix_"$version".dsc torvix*_"$version"_*.deb)"
