@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -71,6 +72,9 @@ void Answer(const std::string &line)
 
 int main()
 {
+    // The player's locale, as the game's QApplication takes it: a failed
+    // save's reason reads in the same language as the game's.
+    std::setlocale(LC_ALL, "");
     if (const char *path = std::getenv("TORVIX_COPY_TRACE"))
         trace.open(path, std::ios::app);
     FakeWindow window;
