@@ -66,13 +66,11 @@ bash scripts/windows.sh build
 windows_took=$((SECONDS - step))
 cp "build-win/torvix-$version-setup.exe" "build-win/torvix-$version-win64.zip" dist/
 
-(cd dist && export LC_ALL=C && files=(*) && sha256sum "${files[@]}" >SHA256SUMS)
+(cd dist && LC_ALL=C && files=(*) && sha256sum "${files[@]}" >SHA256SUMS)
 
 echo
 echo "Torvix $version, from $commit, in dist/:"
-for f in dist/*; do
-    printf '  %-44s %10d bytes\n' "${f#dist/}" "$(stat -c %s "$f")"
-done
+(cd dist && LC_ALL=C && for f in *; do printf '  %-44s %10d bytes\n' "$f" "$(stat -c %s "$f")"; done)
 echo "  the Debian package: ${deb_took} s; the web page: ${web_took} s; Windows: ${windows_took} s;" \
     "$((SECONDS - started)) s in all"
 }

@@ -28,8 +28,16 @@ qt=$(tail -n1 build-win/qt.log)
 qt_took=$((SECONDS - step))
 
 step=$SECONDS
-cmake -S . -B build-win -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+# The game sees Qt through build-win/qt, so that the link names Qt's import
+# libraries by a path inside the build: ld orders a program's import tables
+# by those paths, and build-win/qt sorts the same against the MinGW tree's
+# wherever Qt's cache and the tree are. A build made through another path
+# is configured afresh.
+ln -sfn "$qt" build-win/qt
+toolchain=$PWD/build-win/qt/lib/cmake/Qt6/qt.toolchain.cmake
+grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" build-win/CMakeCache.txt 2>/dev/null ||
+    rm -rf build-win/CMakeCache.txt build-win/CMakeFiles
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain"
 cmake --build build-win --parallel "$(nproc)"
 cmake --build build-win --target windows_packages | tee build-win/packages.log
 build_took=$((SECONDS - step))
