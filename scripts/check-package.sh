@@ -95,13 +95,17 @@ if [ "$status" -ne 0 ] || [ -z "$lintian_version" ] || [ -n "$open" ]; then
 fi
 
 # Install, remove, purge: piuparts also checks that the package leaves no
-# file behind and works with a minimal system's apt.
+# file behind. It unpacks its root with gzip, from a copy of the minimal one.
+# Debian 13's debconf leaves the folder apt extracts templates into, which
+# Debian 12's piuparts does not know to pass over.
 at=$SECONDS
 status=0
-piuparts --basetgz="$out/$release-minbase.tar" --distribution="$release" --keep-sources-list \
-    --log-file="$out/piuparts.log" \
+gzip -1 -c "$out/$release-minbase.tar" >"$out/$release-minbase.tgz"
+piuparts --basetgz="$out/$release-minbase.tgz" --distribution="$release" --keep-sources-list \
+    --ignore=/var/cache/debconf/tmp.ci/ --log-file="$out/piuparts.log" \
     "$out"/torvix_"$version"_*.deb >piuparts.out 2>&1 || status=$?
-step "piuparts: exit status $status, $(grep -E '^[0-9:]+ (PASS|FAIL)' "$out/piuparts.log" | tail -n1 | cut -d' ' -f2-) ($((SECONDS - at)) s)"
+verdict=$(grep -oE '(PASS|FAIL): .*' "$out/piuparts.log" | tail -n1)
+step "piuparts: exit status $status, ${verdict:-no verdict} ($((SECONDS - at)) s)"
 if [ "$status" -ne 0 ]; then
     tail -n 40 "$out/piuparts.log" >&2
     exit 1
@@ -117,6 +121,6 @@ if [ "$status" -ne 0 ]; then
     tail -n 60 autopkgtest.out >&2
     exit 1
 fi
-step "torvix $version builds, passes lintian and its autopkgtests on $release; $((SECONDS - started)) s in all"
+step "torvix $version builds, passes lintian, piuparts and its autopkgtests on $release; $((SECONDS - started)) s in all"
 exit
 }

@@ -19,8 +19,9 @@ fi
 
 # Beside the build dependencies: what the game needs at run time (the
 # package's Depends and Recommends); the benchmark's X client and the rival
-# game it is measured against; lintian for the quick package build; and the
-# tools that make fresh roots and build and test the package in them.
+# game it is measured against (in an X server, with the test command's
+# tools); lintian for the quick package build; and the tools that make fresh
+# roots and build and test the package in them.
 play=(fonts-comic-neue qt6-wayland)
 roots=(mmdebstrap uidmap)
 # The Windows build, beside the host's Qt tools and CMake: the MinGW-w64
@@ -40,7 +41,7 @@ web=(emscripten cmake make g++ python3 fonts-comic-neue woff2 imagemagick brotli
 case "${1:-}" in
 play) profile=(-P nocheck) extra=("${play[@]}") ;;
 test) extra=("${play[@]}") tests=yes ;;
-bench) extra=("${play[@]}" pkg-config libx11-dev sgt-puzzles) ;;
+bench) extra=("${play[@]}" pkg-config libx11-dev sgt-puzzles) tests=yes ;;
 package) extra=(lintian) ;;
 roots) extra=("${roots[@]}") profile=(none) ;;
 check) extra=("${roots[@]}" sbuild autopkgtest piuparts) profile=(none) ;;

@@ -72,8 +72,8 @@ void Answer(const std::string &line)
 
 int main()
 {
-    // The player's locale, as the game's QApplication takes it: a failed
-    // save's reason reads in the same language as the game's.
+    // In the player's language, as the game's QApplication sets it: the
+    // system's reason for a failed save is told in it.
     std::setlocale(LC_ALL, "");
     if (const char *path = std::getenv("TORVIX_COPY_TRACE"))
         trace.open(path, std::ios::app);
