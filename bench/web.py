@@ -1,8 +1,9 @@
 """The web page's benchmark, in headless Chromium on localhost: the time from
 navigation to the board drawn beside a static page that shows the same board
 with no script (the floor), the time from a spin's click to the next frame,
-what the page runs while no game is in progress, and the brotli-compressed
-size of everything it loads. A benchmark, not a test: it prints its figures
+what the page runs while no game is in progress, the brotli-compressed
+size of all its files, and what a first visit fetches of them, with the
+fonts on the machine and without. A benchmark, not a test: it prints its figures
 and the targets, and never fails on them.
 
 Usage (scripts/web.sh bench runs it): TORVIX_SITE=build-web/site
@@ -11,13 +12,12 @@ import os
 import re
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from webpage import Browser, Site  # noqa: E402
+from webpage import Browser, Site, packed  # noqa: E402
 
 loads = int(sys.argv[1]) if len(sys.argv) > 1 else 21
 site_dir = os.environ["TORVIX_SITE"]
@@ -109,12 +109,27 @@ after_give_up = b.js("return window.asked;") - before
 print("idle: %d timers or frames asked for in 3 s once loaded (%d while loading: the loader's one frame),"
       " %d in 3 s after Give Up (target 0)" % (at_start, loaded, after_give_up))
 
-total = 0
-for name in sorted(os.listdir(site_dir)):
-    with open(os.path.join(site_dir, name), "rb") as f:
-        total += len(subprocess.run(["brotli", "-c", "-q", "11"], input=f.read(), capture_output=True,
-                                    check=True).stdout)
-print("everything the page loads, brotli-compressed: %.1f KB (target <= 100 KB)" % (total / 1000))
+total = sum(packed(name) for name in os.listdir(site_dir))
+print("every file of the page, brotli-compressed: %.1f KB (target <= 100 KB)" % (total / 1000))
 b.quit()
 site.stop()
 shutil.rmtree(root)
+
+# A first visit in a fresh browser, through a game's labels and the About
+# box, with the service worker's install: every file the host sends whole
+# (not a 304), brotli-compressed, with Comic Neue on the machine and without.
+for fonts in (True, False):
+    visitor, host = Browser(fonts=fonts), Site(site_dir)
+    visitor.open(host.url, first=True)
+    visitor.worker_ready()
+    visitor.shuffle()
+    visitor.menu("mnuAbout")
+    visitor.driver.execute_async_script("var done = arguments[arguments.length - 1]; document.fonts.ready.then(done);")
+    visitor.settle()
+    sent = [path.lstrip("/") or "index.html" for path, status in host.requests if status == 200]
+    fontless = sum(packed(name) for name in sent if not name.endswith(".woff2"))
+    print("first visit, %s Comic Neue: %d files, %.1f KB brotli, %.1f KB of it fonts (target fonts aside <= 30 KB)"
+          % ("with" if fonts else "without", len(sent), sum(map(packed, sent)) / 1000,
+             (sum(map(packed, sent)) - fontless) / 1000))
+    visitor.quit()
+    host.stop()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // A 24-bit colour laid out as 0x00BBGGRR: red in the low byte, blue in the third.
@@ -47,9 +48,12 @@ public:
     // Starting tmrSeconds begins a fresh 1000 ms interval.
     virtual void SetTimerRunning(bool on) = 0;
 
-    // Create frmWinner afresh, set lblComplete and lblBestTime, and show it
-    // modally; returns once the player has closed it.
-    virtual void ShowWinner(const std::string &complete, const std::string &bestTime) = 0;
+    // Create frmWinner afresh, set lblComplete and lblBestTime, show it
+    // modally, and run closed once the player has closed it. A window that
+    // cannot wait for the player returns at once and runs closed later, so
+    // the game's layout stays behind the dialog either way.
+    virtual void ShowWinner(const std::string &complete, const std::string &bestTime,
+                            std::function<void()> closed) = 0;
 
     // Create frmBest afresh, set lblShow, and show it modally.
     virtual void ShowBest(const std::string &show) = 0;

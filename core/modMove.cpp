@@ -241,9 +241,10 @@ void GameWon()
         bestTime = "The best time so far is " + Plain(BestValue) + "seconds";
     }
     BestUnsaved = saved.error != 0;
-    Window->ShowWinner(complete, bestTime);
-    ReportSaveFailure(saved.error);
-    EnterIdle();
+    Window->ShowWinner(complete, bestTime, [error = saved.error] {
+        ReportSaveFailure(error);
+        EnterIdle();
+    });
 }
 
 void EnterIdle()

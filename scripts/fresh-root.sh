@@ -69,6 +69,16 @@ TORVIX_COMMAND=$(printf '%q ' "$@")
 TORVIX_CAPTION="$release, tree at $(git -C "$repo" rev-parse --short HEAD); running: $*"
 export TORVIX_REPORT TORVIX_COMMAND TORVIX_CAPTION
 
+# A machine behind a proxy that inspects TLS trusts the proxy's authority
+# from /usr/local/share/ca-certificates; the root trusts what the machine
+# trusts, or npm's registry would be out of its reach.
+local_cas=()
+if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+    local_cas=(--include=ca-certificates
+        --customize-hook='sync-in /usr/local/share/ca-certificates /usr/local/share/ca-certificates'
+        --customize-hook='chroot "$1" update-ca-certificates >/dev/null')
+fi
+
 started=$SECONDS
 # The minimal system's packages are kept in cache/RELEASE beside the roots,
 # as mmdebstrap's manual shows, so that a run downloads only what has
@@ -77,6 +87,7 @@ mmdebstrap --mode="$mode" --variant=minbase --skip=essential/unlink ${TORVIX_APT
     --setup-hook='mkdir -p "$1/var/cache/apt/archives"' \
     --setup-hook="sync-in $roots/cache/$release /var/cache/apt/archives" \
     --customize-hook="sync-out /var/cache/apt/archives $roots/cache/$release" \
+    ${local_cas[@]+"${local_cas[@]}"} \
     --customize-hook="tar-in $TORVIX_REPORT/tree.tar /root" \
     --customize-hook="bash $TORVIX_REPORT/fresh-root.sh --hook \"\$1\"" \
     "$release" "$root" ${TORVIX_MIRROR:+"$TORVIX_MIRROR"} || true

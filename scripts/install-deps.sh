@@ -34,10 +34,13 @@ windows=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev nsis python3 imagemagic
 # The web page (scripts/web.sh): Debian's emscripten, the compiler and CMake
 # for the board tool the tests ask, the font and picture tools that make the
 # page's files, brotli for its sizes, and headless Chromium driven by
-# Selenium, with the Python imaging library to read its screenshots. The
-# Debian package's own build needs none of them.
+# Selenium, with the Python imaging library to read its screenshots; fontTools
+# to cut the fonts to the game's characters; Node.js and npm for axe-core and
+# Lighthouse, the page's audits. The Debian package's own build needs none of
+# them.
 web=(emscripten cmake make g++ python3 fonts-comic-neue woff2 imagemagick brotli
-     chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core)
+     chromium chromium-driver python3-selenium python3-pil fonts-dejavu-core
+     python3-fonttools nodejs npm)
 case "${1:-}" in
 play) profile=(-P nocheck) extra=("${play[@]}") ;;
 test) extra=("${play[@]}") tests=yes ;;
@@ -54,6 +57,17 @@ missing=()
 for pkg in "${extra[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
+# A Node.js from outside Debian's archive (NodeSource's, say) conflicts with
+# Debian's npm: the web tools run on Debian's own, put back in its place.
+downgrade=()
+if [[ " ${extra[*]} " == *" npm "* ]] && dpkg-query -W nodejs >/dev/null 2>&1; then
+    node_now=$(dpkg-query -W -f='${Version}' nodejs)
+    node_debian=$(apt-cache madison nodejs | awk '$NF == "Packages" { print $3; exit }')
+    if [ -n "$node_debian" ] && ! apt-cache madison nodejs | awk '{ print $3 }' | grep -qxF "$node_now"; then
+        missing+=("nodejs=$node_debian")
+        downgrade=(--allow-downgrades)
+    fi
+fi
 builddeps_met() {
     [ "${profile[*]-}" = none ] ||
         (cd "$root" && dpkg-checkbuilddeps ${profile[@]+"${profile[@]}"} 2>/dev/null)
@@ -101,4 +115,4 @@ export DEBIAN_FRONTEND=noninteractive
 builddeps_met || "${apt[@]}" ${profile[@]+"${profile[@]}"} build-dep "$root"
 # build-dep has brought dpkg-dev, which reads the tests' list.
 testdeps_met || "${apt[@]}" satisfy "$(test_depends)"
-[ ${#missing[@]} -eq 0 ] || "${apt[@]}" install "${missing[@]}"
+[ ${#missing[@]} -eq 0 ] || "${apt[@]}" ${downgrade[@]+"${downgrade[@]}"} install "${missing[@]}"

@@ -6,6 +6,8 @@
 #                   prints the sizes
 #   web.sh build    the same without the tests
 #   web.sh bench    builds, then measures the page (bench/web.py) [LOADS]
+#   web.sh audit    builds, then runs Lighthouse on the page as a phone and
+#                   as a desktop sees it and prints its scores
 #   web.sh serve    serves build-web/site/ on localhost and prints the address
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,8 +23,8 @@ if [ "${1:-}" = serve ]; then
     exec "$python" -m http.server "$port" --bind 127.0.0.1 --directory "$out/site"
 fi
 case "${1:-}" in
-'' | build | bench) ;;
-*) echo "usage: $0 [build|serve|bench [LOADS]]" >&2; exit 2 ;;
+'' | build | bench | audit) ;;
+*) echo "usage: $0 [build|serve|audit|bench [LOADS]]" >&2; exit 2 ;;
 esac
 
 bash scripts/install-deps.sh web
@@ -44,11 +46,30 @@ rm -rf "$out/site"
 zip="$out/torvix-$version-web.zip"
 SOURCE_DATE_EPOCH=$(bash scripts/source-date.sh) "$python" scripts/zip-folder.py "$out/site" "$zip" "torvix-$version-web"
 
+# The audits' tools from npm, as their lock files pin them, installed into
+# build-web/node/ once and again whenever a lock file changes; run with
+# Debian's Node.js, whatever other node comes first on the PATH.
+npm_ci() {
+    local from=$1 to=$out/node/$2
+    if ! cmp -s "$from/package-lock.json" "$to/package-lock.json" || [ ! -d "$to/node_modules" ]; then
+        rm -rf "$to"
+        mkdir -p "$to"
+        cp "$from/package.json" "$from/package-lock.json" "$to/"
+        (cd "$to" && PATH=/usr/bin:$PATH npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}
+
 export TORVIX_SITE="$out/site" TORVIX_BOARD="$out/native/torvix_board"
 if [ "${1:-}" = bench ]; then
     exec "$python" bench/web.py "${2:-21}"
 fi
+if [ "${1:-}" = audit ]; then
+    npm_ci tests/web/audit lighthouse
+    exec "$python" tests/web/audit.py "$out/node/lighthouse/node_modules/lighthouse/cli/index.js"
+fi
 if [ -z "${1:-}" ]; then
+    npm_ci tests/web axe
+    export TORVIX_AXE="$out/node/axe/node_modules/axe-core/axe.min.js"
     SECONDS=0
     PYTHONPATH=tests/web "$python" tests/web/test_page.py
     echo "browser tests took ${SECONDS} s"

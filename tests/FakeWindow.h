@@ -27,6 +27,10 @@ public:
     std::vector<std::string> saveFailures; // each message box that told of a failed save
     std::vector<Colour> blocksAtWin;       // the board as it stood when frmWinner showed
     std::function<void()> whenWinnerShows; // a look at the game as the player sees frmWinner
+    // Whether frmWinner stays up after ShowWinner returns, as the page's
+    // does, until CloseWinner.
+    bool winnerWaits = false;
+    std::function<void()> winnerClosed; // what the game does once it is closed
 
     // The window as it stands at start-up, in Idle with the solved board.
     FakeWindow()
@@ -76,14 +80,19 @@ public:
         timerRunning = on;
         log.push_back(on ? "start tmrSeconds" : "stop tmrSeconds");
     }
-    void ShowWinner(const std::string &complete, const std::string &bestTime) override
+    void ShowWinner(const std::string &complete, const std::string &bestTime,
+                    std::function<void()> closed) override
     {
         winners.emplace_back(complete, bestTime);
         blocksAtWin.assign(blocks.begin(), blocks.end());
         log.push_back("show frmWinner");
         if (whenWinnerShows)
             whenWinnerShows();
+        winnerClosed = std::move(closed);
+        if (!winnerWaits)
+            CloseWinner();
     }
+    void CloseWinner() { std::exchange(winnerClosed, nullptr)(); }
     void ShowBest(const std::string &show) override
     {
         bests.push_back(show);

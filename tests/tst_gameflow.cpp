@@ -44,6 +44,7 @@ private slots:
         InstallFresh(window);
         UseScriptedDraws();
         modMove::BestValue = BestTime::NoBest;
+        QDir().rmdir("best.dat");
         QFile::remove("best.dat");
     }
 
@@ -191,6 +192,40 @@ private slots:
         QVERIFY(!atWin.timerRunning);
         QCOMPARE(fileAtWin, saved);
         atWin.VerifyLayout(true);
+        window->VerifyState(false);
+    }
+
+    // A window whose frmWinner returns before the player closes it, as the
+    // page's does: the game's layout stays behind it, with the counter
+    // stopped at the won time, until it is closed; then a failed save is
+    // told, and the window goes to Idle.
+    void winnerThatStaysUp_data()
+    {
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("saved") << true;
+        QTest::newRow("save fails") << false;
+    }
+
+    void winnerThatStaysUp()
+    {
+        QFETCH(bool, saves);
+        window->winnerWaits = true;
+        ScriptEasyShuffle();
+        modMove::Shuffle();
+        modMove::Tick();
+        if (!saves)
+            QVERIFY(QDir().mkdir("best.dat"));
+        window->Click(Bank::Left, 0);
+        window->Click(Bank::Right, 1);
+        QCOMPARE(window->winners.size(), std::size_t(1));
+        window->VerifyLayout(true);
+        QVERIFY(!window->timerRunning);
+        QCOMPARE(window->Caption(Ctl::lblTvalue), std::string("1"));
+        QVERIFY(window->saveFailures.empty());
+
+        window->CloseWinner();
+        QCOMPARE(window->saveFailures.size(), std::size_t(saves ? 0 : 1));
+        QCOMPARE(window->log.back(), std::string("disable btnMoveR(7)"));
         window->VerifyState(false);
     }
 

@@ -344,12 +344,16 @@ void frmTorvix::SetTimerRunning(bool on)
         tmrSeconds->stop();
 }
 
-void frmTorvix::ShowWinner(const std::string &complete, const std::string &bestTime)
+void frmTorvix::ShowWinner(const std::string &complete, const std::string &bestTime,
+                           std::function<void()> closed)
 {
-    frmWinner dialog(this);
-    dialog.lblComplete->setText(QString::fromStdString(complete));
-    dialog.lblBestTime->setText(QString::fromStdString(bestTime));
-    dialog.exec();
+    {
+        frmWinner dialog(this);
+        dialog.lblComplete->setText(QString::fromStdString(complete));
+        dialog.lblBestTime->setText(QString::fromStdString(bestTime));
+        dialog.exec();
+    }
+    closed();
 }
 
 void frmTorvix::ShowBest(const std::string &show)

@@ -29,7 +29,8 @@ public:
     void EnableControl(Control c, bool on) override;
     void SetCaption(Control c, const std::string &text) override;
     void SetTimerRunning(bool on) override;
-    void ShowWinner(const std::string &complete, const std::string &bestTime) override;
+    void ShowWinner(const std::string &complete, const std::string &bestTime,
+                    std::function<void()> closed) override;
     void ShowBest(const std::string &show) override;
     void ShowSaveFailed(const std::string &message) override;
 

@@ -4,6 +4,7 @@
 #include "modMove.h"
 
 #include <string>
+#include <utility>
 
 // What only the page's script can do, in web/torvix-lib.js.
 extern "C" {
@@ -13,6 +14,7 @@ void torvix_enable(const char *id, int on);
 void torvix_caption(const char *id, const char *text);
 void torvix_timer(int on);
 void torvix_dialog(const char *id, const char *first, const char *second);
+void torvix_say(const char *text);
 }
 
 namespace {
@@ -36,22 +38,25 @@ std::string Id(Control c)
     return {};
 }
 
-// What a screen reader says for block n: its place and its colour's name,
-// or the colour's digits for one that is no game colour.
-std::string Spoken(int n, Colour colour)
+// A colour as a screen reader says it: its name, or its digits for one that
+// is no game colour.
+std::string ColourName(Colour colour)
 {
-    std::string name;
     for (std::size_t code = 0; code < modMove::CodeColour.size(); ++code)
         if (modMove::CodeColour[code] == colour)
-            name = modMove::CodeColourName[code];
-    if (name.empty()) {
-        static const char digits[] = "0123456789abcdef";
-        name = "#";
-        for (int shift : {0, 8, 16})
-            for (int nibble : {4, 0})
-                name += digits[(colour >> (shift + nibble)) & 0xF];
-    }
-    return "Row " + std::to_string(n / 8) + ", column " + std::to_string(n % 8) + ": " + name;
+            return modMove::CodeColourName[code];
+    static const char digits[] = "0123456789abcdef";
+    std::string name = "#";
+    for (int shift : {0, 8, 16})
+        for (int nibble : {4, 0})
+            name += digits[(colour >> (shift + nibble)) & 0xF];
+    return name;
+}
+
+// What a screen reader says for block n: its place and its colour.
+std::string Spoken(int n, Colour colour)
+{
+    return "Row " + std::to_string(n / 8) + ", column " + std::to_string(n % 8) + ": " + ColourName(colour);
 }
 
 } // namespace
@@ -98,9 +103,30 @@ void WebWindow::SetTimerRunning(bool on)
     torvix_timer(on);
 }
 
-void WebWindow::ShowWinner(const std::string &complete, const std::string &bestTime)
+void WebWindow::ShowWinner(const std::string &complete, const std::string &bestTime,
+                           std::function<void()> closed)
 {
+    winnerClosed = std::move(closed);
     torvix_dialog("frmWinner", complete.c_str(), bestTime.c_str());
+}
+
+void WebWindow::WinnerClosed()
+{
+    if (winnerClosed)
+        std::exchange(winnerClosed, nullptr)();
+}
+
+void WebWindow::SaySpin(modMove::Bank bank, int line)
+{
+    using modMove::Bank;
+    const bool row = bank == Bank::Left || bank == Bank::Right;
+    static const char *const ways[] = {"up", "down", "left", "right"};
+    std::string text = (row ? "Row " : "Column ") + std::to_string(line) + " spun " +
+                       ways[static_cast<int>(bank)] + ":";
+    // Along a row from the left, along a column from the top.
+    for (int i = 0; i < 8; ++i)
+        text += (i ? ", " : " ") + ColourName(colours.at(row ? line * 8 + i : i * 8 + line));
+    torvix_say(text.c_str());
 }
 
 void WebWindow::ShowBest(const std::string &show)

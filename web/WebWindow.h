@@ -3,8 +3,10 @@
 #pragma once
 
 #include "GameWindow.h"
+#include "modMove.h"
 
 #include <array>
+#include <functional>
 
 class WebWindow : public GameWindow {
 public:
@@ -20,10 +22,19 @@ public:
     // A page cannot wait for a dialog: each is shown as soon as the one
     // before it is closed, and the game goes on behind them, which the
     // dialogs keep out of reach until then.
-    void ShowWinner(const std::string &complete, const std::string &bestTime) override;
+    void ShowWinner(const std::string &complete, const std::string &bestTime,
+                    std::function<void()> closed) override;
     void ShowBest(const std::string &show) override;
     void ShowSaveFailed(const std::string &message) override;
 
+    // The page's OK, or close button, on frmWinner.
+    void WinnerClosed();
+
+    // Tells a screen reader which line the player spun and its colours in
+    // their new order, as the page's eyes see them at once.
+    void SaySpin(modMove::Bank bank, int line);
+
 private:
     std::array<Colour, 64> colours;
+    std::function<void()> winnerClosed;
 };

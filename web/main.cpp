@@ -36,7 +36,13 @@ EMSCRIPTEN_KEEPALIVE void torvix_move(int bank, int index)
     case modMove::Bank::Left: modMove::MoveLeft(); break;
     case modMove::Bank::Right: modMove::MoveRight(); break;
     }
+    Window->SaySpin(static_cast<modMove::Bank>(bank), index);
     modMove::PlayerSpinDone();
+}
+
+EMSCRIPTEN_KEEPALIVE void torvix_winner_closed()
+{
+    Window->WinnerClosed();
 }
 
 // Whether a move button's spin would bring the board back to its quadrants,

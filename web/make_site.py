@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Makes the page's static files: index.html from web/index.html.in with the
 board and the move buttons filled in (the solved board's colours and names
-asked of torvix_board, the tool built from the game's core), the fonts as
-WOFF2, the arrow's icons as PNG, the web app manifest and the service
-worker with the list of files it keeps.
+asked of torvix_board, the tool built from the game's core), the fonts cut
+to the game's characters as WOFF2, the arrow's icons as PNG, the web app
+manifest and the service worker with the list of files it keeps.
 
 Usage: make_site.py SOURCE_DIR WASM_BUILD_DIR OUT_DIR TORVIX_BOARD"""
 import hashlib
@@ -27,11 +27,15 @@ def ask(*words):
 colours = ["#%02x%02x%02x" % tuple(int(v) for v in line.split(",")) for line in ask("colours")]
 names = ask("names")
 solved = [int(code) for code in ask("solved")]
-board = "\n".join(
-    '<div class="b" id="shpBlock(%d)" role="img" aria-label="Row %d, column %d: %s" '
-    'style="left:%dpx;top:%dpx;background-color:%s"></div>'
-    % (n, n // 8, n % 8, names[solved[n]], 40 + 24 * (n % 8), 40 + 24 * (n // 8), colours[solved[n]])
-    for n in range(64))
+# To a screen reader the board is a grid of 8 rows of 8 cells; the rows take
+# no room, so each block is placed in the client area as before.
+block = ('<div class="b" id="shpBlock(%d)" role="gridcell" aria-label="Row %d, column %d: %s" '
+         'style="left:%dpx;top:%dpx;background-color:%s"></div>')
+board = '<div id="board" role="grid" aria-label="Board">\n%s\n</div>' % "\n".join(
+    '<div role="row">\n%s\n</div>' % "\n".join(
+        block % (n, n // 8, n % 8, names[solved[n]], 40 + 24 * (n % 8), 40 + 24 * (n // 8), colours[solved[n]])
+        for n in range(row * 8, row * 8 + 8))
+    for row in range(8))
 
 # Each bank spells its direction, one letter a button; Tab goes round the
 # board clockwise from the top-left corner: up, right, down, left.
@@ -54,12 +58,21 @@ with open(os.path.join(out, "index.html"), "w") as f:
 
 for name in ("torvix.js", "torvix.wasm"):
     shutil.copyfile(os.path.join(wasm_dir, name), os.path.join(out, name))
+shutil.copyfile(os.path.join(web, "loader.js"), os.path.join(out, "loader.js"))
 
-# Comic Neue from Debian's fonts-comic-neue, for visitors without Comic Sans MS.
+# Comic Neue from Debian's fonts-comic-neue, for visitors without Comic Sans MS
+# or Comic Neue, cut to the characters the game's texts can hold: all of
+# them are written in web/ and core/.
+shown = set()
+for folder in (web, os.path.join(src, "core")):
+    for name in sorted(n for n in os.listdir(folder) if os.path.isfile(os.path.join(folder, n))):
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            shown.update(ch for ch in f.read() if ch.isprintable())
 fonts = "/usr/share/fonts/opentype/comic-neue"
 for face in ("Regular", "Bold"):
     otf = os.path.join(out, "comic-neue-%s.otf" % face.lower())
-    shutil.copyfile(os.path.join(fonts, "ComicNeue-%s.otf" % face), otf)
+    subprocess.run([sys.executable, "-m", "fontTools.subset", os.path.join(fonts, "ComicNeue-%s.otf" % face),
+                    "--text=" + "".join(sorted(shown)), "--output-file=" + otf], check=True, capture_output=True)
     subprocess.run(["woff2_compress", otf], check=True, capture_output=True)
     os.remove(otf)
 
@@ -76,12 +89,15 @@ with open(os.path.join(out, "manifest.webmanifest"), "w") as f:
                "display": "standalone", "background_color": "#808080", "theme_color": "#efefef",
                "icons": icons}, f, indent=1)
 
+# The worker keeps every file but the fonts, which it keeps once a visitor
+# who lacks them asks for them; the page itself is kept as ./ alone.
 files = sorted(name for name in os.listdir(out) if name != "sw.js")
 digest = hashlib.sha256()
 for name in files:
     with open(os.path.join(out, name), "rb") as f:
         digest.update(name.encode() + b"\0" + f.read())
+kept = ["./"] + [name for name in files if name != "index.html" and not name.endswith(".woff2")]
 with open(os.path.join(web, "sw.js.in")) as f:
-    worker = f.read().replace("@HASH@", digest.hexdigest()[:12]).replace("@FILES@", json.dumps(["./"] + files))
+    worker = f.read().replace("@HASH@", digest.hexdigest()[:12]).replace("@FILES@", json.dumps(kept))
 with open(os.path.join(out, "sw.js"), "w") as f:
     f.write(worker)

@@ -32,7 +32,7 @@ var TorvixPage = (function () {
   // browser's lock on it first, so that a save's read, compare and write in
   // one tab never interleave with another tab's; clicks that come while it
   // waits wait behind it, in order. A click whose control went out of reach
-  // meanwhile is dropped.
+  // meanwhile, or behind a dialog that the winning click opened, is dropped.
   var waiting = false, behind = [];
   function play(button, action, saves) {
     run(function () {
@@ -40,7 +40,7 @@ var TorvixPage = (function () {
         behind.push(function () { play(button, action, saves); });
         return;
       }
-      if (!usable(button) || ended) return;
+      if (!usable(button) || ended || openDialog) return;
       if (!navigator.locks || !saves()) {
         action();
         return;
@@ -50,7 +50,7 @@ var TorvixPage = (function () {
       var locked = function () {
         acted = true;
         waiting = false;
-        if (usable(button) && !ended) action();
+        if (usable(button) && !ended && !openDialog) action();
         while (!waiting && behind.length) behind.shift()();
       };
       // Where the site's storage is blocked, so is its lock: the click then
@@ -167,7 +167,12 @@ var TorvixPage = (function () {
     var ok = box.querySelector('.ok');
     ok.addEventListener('click', function () { box.close(); });
     box.querySelector('.close').addEventListener('click', function () { box.close(); });
-    box.addEventListener('close', showNext);
+    box.addEventListener('close', function () {
+      // The game goes to Idle only now, behind W I N N E R as on the
+      // desktop; a box it shows meanwhile waits for this one to go.
+      if (box.id === 'frmWinner') Module._torvix_winner_closed();
+      showNext();
+    });
     box.addEventListener('keydown', function (e) {
       // Escape closes only the message box, whose one button is OK; Enter
       // presses OK wherever the keyboard is in the dialog.
@@ -290,5 +295,18 @@ Module.onRuntimeInitialized = function () {
   TorvixPage.start();
   document.documentElement.classList.add('ready');
   if ('serviceWorker' in navigator && location.protocol !== 'file:')
-    navigator.serviceWorker.register('sw.js').catch(function () {});
+    navigator.serviceWorker.register('sw.js').then(takeNewRelease).catch(function () {});
 };
+
+// A new release's worker waits until this page has loaded all its files,
+// which it has by now, and then serves the next load.
+function takeNewRelease(registration) {
+  var ready = function (worker) {
+    if (worker.state === 'installed') worker.postMessage('take over');
+  };
+  if (registration.waiting) ready(registration.waiting);
+  registration.addEventListener('updatefound', function () {
+    var worker = registration.installing;
+    worker.addEventListener('statechange', function () { ready(worker); });
+  });
+}

@@ -24,6 +24,9 @@ mergeInto(LibraryManager.library, {
   torvix_dialog: function (id, first, second) {
     TorvixPage.dialog(UTF8ToString(id), UTF8ToString(first), UTF8ToString(second));
   },
+  torvix_say: function (text) {
+    document.getElementById('spoken').textContent = UTF8ToString(text);
+  },
 
   // best.dat's bytes are kept one character a byte. A storage the browser
   // blocks throws on the very mention of localStorage, a full one on the

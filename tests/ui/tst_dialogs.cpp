@@ -183,7 +183,8 @@ private slots:
                 window.ShowWinner(showing == 1 ? "You completed Torvix in 42 seconds."
                                                : "You completed Torvix in 50 seconds.",
                                   showing == 1 ? "You have achived the best time so far"
-                                               : "The best time so far is 42seconds");
+                                               : "The best time so far is 42seconds",
+                                  [] {});
             else if (which == QLatin1String("frmBest"))
                 window.mnuBestShow->trigger();
             else

@@ -6,7 +6,11 @@ offline play, a phone's screen and the accessibility tree.
 
 Usage (scripts/web.sh runs it): TORVIX_SITE=build-web/site
 TORVIX_BOARD=path/to/torvix_board python3 tests/web/test_page.py"""
+import os
 import re
+import shutil
+import tempfile
+import time
 import unittest
 
 import webpage
@@ -17,7 +21,7 @@ def setUpModule():
     global site, browser, blocked
     site = Site()
     # The second browser keeps no storage for any site.
-    browser, blocked = Browser.several(None, {"profile.default_content_setting_values.cookies": 2})
+    browser, blocked = Browser.several({}, {"prefs": {"profile.default_content_setting_values.cookies": 2}})
 
 
 def tearDownModule():
@@ -70,7 +74,20 @@ class Window(unittest.TestCase):
                 board = webpage.spun(board, bank, line)
                 self.assertEqual(self.b.board(), board)
 
+    def layout(self):
+        """What shows of the game's state: SHUFFLE, the four labels, the
+        move buttons enabled and Give Up enabled."""
+        return self.b.js(
+            "var $ = function (id) { return document.getElementById(id); };"
+            "return [!$('btnShuffle').hidden].concat(['lblTime', 'lblTvalue', 'lblBest', 'lblBValue'].map("
+            "  function (id) { return !$(id).hidden; }), [Array.prototype.filter.call("
+            "  document.querySelectorAll('#client .m'), function (b) { return !b.disabled; }).length,"
+            "  !$('mnuGameGive').disabled]);")
+
     def test_win_reset_and_reload(self):
+        # A whole game by the mouse, under the page's Content-Security-Policy,
+        # with nothing on the console.
+        self.b.console_errors()
         self.b.open(site.url)
         self.b.play_to_win(mouse=True)
         self.b.wait("document.querySelector('dialog[open]')")
@@ -78,11 +95,19 @@ class Window(unittest.TestCase):
         seconds = int(re.fullmatch(r"You completed Torvix in (\d+) seconds\.", self.b.text("lblComplete"))[1])
         self.assertEqual(self.b.text("lblBestTime"), "You have achived the best time so far")
         self.assertEqual(self.b.best_dat(), " %d \r\n" % seconds)
+        # Behind W I N N E R the game stands as the win left it, its counter
+        # stopped at the won time.
+        playing = [False, True, True, True, True, 32, True]
+        self.assertEqual(self.layout(), playing)
+        self.assertEqual(self.b.text("lblTvalue"), str(seconds))
+        time.sleep(1.2)
+        self.assertEqual(self.b.text("lblTvalue"), str(seconds))
         self.b.click("btnOKWin")
         self.assertIsNone(self.b.dialog())
-        self.assertTrue(self.b.shown("btnShuffle"))
+        self.assertEqual(self.layout(), [True, False, False, False, False, 0, False])
         self.assertEqual(self.b.board(), webpage.SOLVED)
         self.assertEqual(self.b.focused(), "btnShuffle")
+        self.assertEqual(self.b.console_errors(), [])
         # A reload keeps the best.
         self.b.driver.refresh()
         self.b.wait("document.documentElement.classList.contains('ready')")
@@ -94,6 +119,34 @@ class Window(unittest.TestCase):
         self.assertEqual(self.b.best_dat(), " 9999 \r\n")
         self.b.menu("mnuBest", "mnuBestShow")
         self.assertEqual(self.b.text("lblShow"), " 9999 seconds")
+        self.assertEqual(self.b.console_errors(), [])
+
+    def test_axe(self):
+        # No rule of WCAG 2.2 AA nor of axe's best practices broken, idle,
+        # with each menu and each dialog open, in a game and behind W I N N E R
+        # (and behind the message of a failed save, in Record below).
+        found = {}
+
+        def check(state):
+            found[state] = self.b.axe()
+
+        self.b.open(site.url)
+        check("idle")
+        for menu in ("mnuGame", "mnuBest"):
+            self.b.menu(menu)
+            check(menu + " open")
+            self.b.key("Escape")
+        for path in (("mnuAbout",), ("mnuBest", "mnuBestShow")):
+            self.b.menu(*path)
+            check(self.b.dialog())
+            self.b.key("Enter")
+        board = self.b.shuffle()
+        check("in a game")
+        self.b.clicks(webpage.solution(board), mouse=False)
+        self.b.wait("document.querySelector('dialog[open]')")
+        check(self.b.dialog())
+        self.assertEqual(found, {state: [] for state in ("idle", "mnuGame open", "mnuBest open", "frmAbout",
+                                                         "frmBest", "in a game", "frmWinner")})
 
     def test_dialogs(self):
         # Each dialog opened by the mouse and by the menus' access keys.
@@ -202,28 +255,38 @@ class Window(unittest.TestCase):
             self.b.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
 
     def test_accessibility_tree(self):
+        # To a screen reader the board is a grid of 8 rows of 8 cells in
+        # board order, each named by its place and colour; after each spin
+        # one polite live region, the only one, says the line and its
+        # colours in their new order, and the seconds are not said.
         self.b.open(site.url)
         board = self.b.shuffle()
-        self.b.click("btnMoveR(2)")
-        board = webpage.spun(board, "R", 2)
-        self.b.settle()
-
-        def named():
-            nodes = self.b.cdp("Accessibility.getFullAXTree")["nodes"]
-            return [(n.get("role", {}).get("value"), n.get("name", {}).get("value")) for n in nodes
-                    if not n.get("ignored")]
-
-        tree = named()
-        blocks = [name for role, name in tree if role == "image" and name and name.startswith("Row ")]
-        self.assertEqual(blocks, ["Row %d, column %d: %s" % (n // 8, n % 8, webpage.NAMES[board[n]])
-                                  for n in range(64)])
-        buttons = {name for role, name in tree if role == "button"}
+        for bank, line, said in (("R", 2, "Row 2 spun right: "), ("U", 5, "Column 5 spun up: "),
+                                 ("L", 7, "Row 7 spun left: "), ("D", 0, "Column 0 spun down: ")):
+            with self.subTest(spin=bank + str(line)):
+                self.b.click("btnMove%s(%d)" % (bank, line))
+                board = webpage.spun(board, bank, line)
+                self.b.wait("+document.getElementById('lblTvalue').textContent >= 1")
+                self.b.settle()
+                tree = self.b.accessible()
+                grids = [n for n in tree if n["role"] == "grid"]
+                self.assertEqual([g["name"] for g in grids], ["Board"])
+                self.assertEqual([[(cell["role"], cell["name"]) for cell in row["children"]]
+                                  for row in grids[0]["children"] if row["role"] == "row"],
+                                 [[("gridcell", "Row %d, column %d: %s" % (n // 8, n % 8, webpage.NAMES[board[n]]))
+                                   for n in range(r * 8, r * 8 + 8)] for r in range(8)])
+                cells = [line * 8 + n if bank in "LR" else line + 8 * n for n in range(8)]
+                live = [n for n in tree if n["live"] not in (None, "off")]
+                self.assertEqual([(n["live"], "".join(c["name"] for c in n["children"])) for n in live[:1]],
+                                 [("polite", said + ", ".join(webpage.NAMES[board[n]] for n in cells))])
+                self.assertTrue(all(n in live[0]["children"] for n in live[1:]), live)
+        buttons = {n["name"] for n in tree if n["role"] == "button"}
         for line in range(8):
             for does in ("Spin row %d left", "Spin row %d right", "Spin column %d up", "Spin column %d down"):
                 self.assertIn(does % line, buttons)
         for path, title in ((("mnuAbout",), "About Torvix"), (("mnuBest", "mnuBestShow"), "Best Time")):
             self.b.menu(*path)
-            self.assertIn(("dialog", title), named())
+            self.assertIn(("dialog", title), [(n["role"], n["name"]) for n in self.b.accessible()])
             self.b.key("Enter")
 
 
@@ -265,6 +328,7 @@ class Record(unittest.TestCase):
                     self.assertEqual(b.text("msgSaveFailedTitle"), "Torvix")
                     self.assertEqual(b.text("msgSaveFailedText"),
                                      "Torvix could not save the best time to best.dat: %s." % reason)
+                    self.assertEqual(b.axe(), [])
                     b.click("btnOKSaveFailed")
                     self.assertIsNone(b.dialog())
                     # Nothing is lost: the game knows its best all the same.
@@ -292,6 +356,104 @@ class Offline(unittest.TestCase):
         board = b.shuffle()
         b.click("btnMoveU(1)")
         self.assertEqual(b.board(), webpage.spun(board, "U", 1))
+
+
+def release_b(a, b):
+    """Another release made from the files of release a in folder b: its
+    page, script and WebAssembly each marked as B's, and its worker naming
+    a cache of its own. The changed files are newer, as a new build's are;
+    the others are a's, unchanged."""
+    shutil.copytree(a, b, dirs_exist_ok=True)
+    marks = {"index.html": (b"<title>Torvix</title>", b'<title>Torvix</title><meta name="release" content="B">'),
+             "torvix.js": (b"var TorvixPage", b"window.release = 'B';\nvar TorvixPage"),
+             # The words the game says after a spin, in the WebAssembly's data.
+             "torvix.wasm": (b" spun ", b" SPUN "),
+             "sw.js": (b"var CACHE = 'torvix-", b"var CACHE = 'torvix-B")}
+    for name, (old, new) in marks.items():
+        path = os.path.join(b, name)
+        with open(path, "rb") as f:
+            data = f.read()
+        assert data.count(old) == 1, name
+        with open(path, "wb") as f:
+            f.write(data.replace(old, new))
+        later = max(os.path.getmtime(os.path.join(a, name)) + 1, time.time())
+        os.utime(path, (later, later))
+
+
+class Release(unittest.TestCase):
+    def test_a_new_release_reaches_a_returning_player_whole(self):
+        # A host that lets browsers keep every file for ten minutes, with
+        # release A and then B: the first load after the switch is A's whole,
+        # the second B's whole, and it plays.
+        b = browser
+        folder = tempfile.mkdtemp(prefix="torvix-release-")
+        release_b(webpage.SITE, folder)
+        own = Site(max_age=600)
+        try:
+            b.open(own.url)
+            b.worker_ready()
+            own.root = folder
+            for load, want in ((1, "A"), (2, "B")):
+                with self.subTest(load=load):
+                    b.reload()
+                    board = b.shuffle()
+                    b.click("btnMoveL(4)")
+                    self.assertEqual(b.board(), webpage.spun(board, "L", 4))
+                    said = b.text("spoken")
+                    self.assertEqual(b.js("var m = document.querySelector('meta[name=release]');"
+                                          "return [m ? m.content : 'A', window.release || 'A'];")
+                                     + ["B" if " SPUN " in said else "A" if " spun " in said else said],
+                                     [want] * 3)
+                    # B's worker takes over once A's page has all its files.
+                    b.wait("navigator.serviceWorker.controller")
+                    end = time.monotonic() + 30
+                    while [name.startswith("torvix-B") for name in b.caches()] != [True]:
+                        self.assertLess(time.monotonic(), end, b.caches())
+                        time.sleep(0.05)
+        finally:
+            own.stop()
+            shutil.rmtree(folder)
+
+
+class FirstVisit(unittest.TestCase):
+    def test_what_a_first_visit_fetches(self):
+        # Each file once; the fonts only for a visitor who has neither
+        # Comic Sans MS nor Comic Neue, each face when a label in it first
+        # shows, kept for offline play; the rest at most 30 KB as a host
+        # sends it compressed with brotli.
+        browsers = Browser.several({}, {"fonts": False})
+        try:
+            for b, fonts in zip(browsers, (True, False)):
+                with self.subTest(fonts=fonts):
+                    own = Site()
+                    try:
+                        b.open(own.url, first=True)
+                        b.worker_ready()
+                        fetched = []
+                        # The labels of a game are bold, the About box's regular.
+                        for step, faces in ((lambda: None, []), (b.shuffle, ["bold"]),
+                                            (lambda: b.menu("mnuAbout"), ["bold", "regular"])):
+                            step()
+                            b.driver.execute_async_script(
+                                "var done = arguments[arguments.length - 1]; document.fonts.ready.then(done);")
+                            b.settle()
+                            fetched = ["/" if path == "/index.html" else path
+                                       for path, status in own.requests if status == 200]
+                            self.assertEqual(sorted(name for name in fetched if name.endswith(".woff2")),
+                                             [] if fonts else ["/comic-neue-%s.woff2" % face for face in faces])
+                        self.assertEqual(len(fetched), len(set(fetched)), fetched)
+                        self.assertIn("/", fetched)
+                        kept = b.driver.execute_async_script(
+                            "var done = arguments[arguments.length - 1];"
+                            "caches.match('comic-neue-bold.woff2').then(function (hit) { done(!!hit); });")
+                        self.assertEqual(kept, not fonts)
+                        self.assertLessEqual(sum(webpage.packed(path[1:] or "index.html") for path in fetched
+                                                 if not path.endswith(".woff2")), 30000)
+                    finally:
+                        own.stop()
+        finally:
+            for b in browsers:
+                b.quit()
 
 
 if __name__ == "__main__":

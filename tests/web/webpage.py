@@ -28,6 +28,10 @@ from selenium.webdriver.common import utils
 
 SITE = os.environ["TORVIX_SITE"]
 BOARD_TOOL = os.environ["TORVIX_BOARD"]
+# axe-core's script, installed by scripts/web.sh with npm.
+AXE = os.environ.get("TORVIX_AXE")
+# The machine's fonts as a browser sees them without Comic Neue.
+NO_COMIC_FONTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "no-comic-fonts.conf")
 
 
 def ask(*words, board=None):
@@ -76,6 +80,14 @@ def solution(board):
     return _solutions[key]
 
 
+def packed(name):
+    """The size of the site's file as a host sends it compressed with
+    brotli."""
+    with open(os.path.join(SITE, name), "rb") as f:
+        return len(subprocess.run(["brotli", "-c", "-q", "11"], input=f.read(), capture_output=True,
+                                  check=True).stdout)
+
+
 # Where the desktop window puts its controls at 96 dpi, in the client area.
 def block_rect(n):
     return (40 + 24 * (n % 8), 40 + 24 * (n // 8), 25, 25)
@@ -88,10 +100,14 @@ TAB_ORDER = ["btnMove%s(%d)" % (bank, i) for bank in "URDL" for i in range(8)]
 
 class Site:
     """The page's files served on a port of localhost; stop() takes it off
-    the network, as a visitor's going offline does."""
+    the network, as a visitor's going offline does. root may change between
+    requests, as a host's files do with a new release; max_age, in seconds,
+    lets browsers keep each file that long without asking again. requests
+    lists each request's path and status."""
 
-    def __init__(self, root=SITE):
-        handler = functools.partial(Handler, directory=root)
+    def __init__(self, root=SITE, max_age=None):
+        self.root, self.max_age, self.requests = root, max_age, []
+        handler = functools.partial(Handler, site=self)
         self.server = Server(("127.0.0.1", 0), handler)
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -113,6 +129,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                       ".webmanifest": "application/manifest+json", ".woff2": "font/woff2",
                       ".js": "text/javascript"}
 
+    def __init__(self, *args, site, **kwargs):
+        self.site = site
+        super().__init__(*args, directory=site.root, **kwargs)
+
+    def end_headers(self):
+        if self.site.max_age is not None:
+            self.send_header("Cache-Control", "max-age=%d" % self.site.max_age)
+        super().end_headers()
+
+    def log_request(self, code="-", size="-"):
+        self.site.requests.append((self.path, int(code)))
+
     def log_message(self, *args):
         pass
 
@@ -131,7 +159,8 @@ class DriverService(Service):
 
 class Browser:
     """One headless Chromium with a fresh profile. prefs are Chromium's
-    settings, e.g. to block the site's storage. The browser is started here
+    settings, e.g. to block the site's storage; fonts=False hides Comic Neue
+    from it, as from a machine that lacks it. The browser is started here
     and chromium-driver attached to it at 127.0.0.1, which it would
     otherwise look for at localhost."""
 
@@ -140,7 +169,7 @@ class Browser:
              "--disable-dev-shm-usage", "--no-default-browser-check", "--window-size=480,560",
              "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0")
 
-    def __init__(self, prefs=None):
+    def __init__(self, prefs=None, fonts=True):
         self.profile = tempfile.mkdtemp(prefix="torvix-chromium-")
         if prefs:
             os.mkdir(os.path.join(self.profile, "Default"))
@@ -153,8 +182,9 @@ class Browser:
                 node[last] = value
             with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
                 json.dump(settings, f)
+        env = dict(os.environ, **({} if fonts else {"FONTCONFIG_FILE": NO_COMIC_FONTS}))
         self.process = subprocess.Popen(["/usr/bin/chromium", *self.FLAGS, "--user-data-dir=" + self.profile,
-                                         "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                         "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         # Chromium writes the port it listens on, once it does, to its profile.
         active = os.path.join(self.profile, "DevToolsActivePort")
         end = time.monotonic() + 60
@@ -172,6 +202,7 @@ class Browser:
         port = int(line)
         options = webdriver.ChromeOptions()
         options.debugger_address = "127.0.0.1:%d" % port
+        options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         self.driver = webdriver.Chrome(service=DriverService("/usr/bin/chromedriver"), options=options)
         self.driver.set_script_timeout(30)
         self.cdp("Page.addScriptToEvaluateOnNewDocument",
@@ -179,10 +210,11 @@ class Browser:
         self.viewport(480, 560)
 
     @staticmethod
-    def several(*prefs):
-        """Browsers started side by side, one for each prefs."""
+    def several(*settings):
+        """Browsers started side by side, one for each dict of the keyword
+        arguments above."""
         with concurrent.futures.ThreadPoolExecutor() as pool:
-            return list(pool.map(Browser, prefs))
+            return list(pool.map(lambda kwargs: Browser(**kwargs), settings))
 
     def quit(self):
         self.driver.quit()
@@ -200,19 +232,38 @@ class Browser:
         self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
                  mobile=mobile)
 
-    def open(self, url, best=None, script=True):
+    def open(self, url, best=None, script=True, first=False):
         """Opens the page with best.dat as given (None: no best.dat) and
-        waits for the game core to be ready."""
+        waits for the game core to be ready; first leaves the storage as it
+        is and loads the page once, as a first visit does."""
         self.cdp("Emulation.setScriptExecutionDisabled", value=not script)
         self.driver.get(url)
         if script:
-            self.js("try { localStorage.removeItem('best.dat');"
-                    "  if (arguments[0] !== null) localStorage.setItem('best.dat', arguments[0]);"
-                    "} catch (e) {}", best)
-            self.driver.refresh()
+            if not first:
+                self.js("try { localStorage.removeItem('best.dat');"
+                        "  if (arguments[0] !== null) localStorage.setItem('best.dat', arguments[0]);"
+                        "} catch (e) {}", best)
+                self.driver.refresh()
             self.wait("document.documentElement.classList.contains('ready')")
         self.client = self.js("var r = document.getElementById('client').getBoundingClientRect();"
                               "return [r.left, r.top];")
+
+    def reload(self):
+        self.driver.refresh()
+        self.wait("document.documentElement.classList.contains('ready')")
+
+    def worker_ready(self):
+        """Waits until the service worker keeps the page's files and serves
+        the page."""
+        self.driver.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(function () { done(); });")
+        self.wait("navigator.serviceWorker.controller")
+
+    def caches(self):
+        """The names of the service worker's caches."""
+        return self.driver.execute_async_script(
+            "var done = arguments[arguments.length - 1]; caches.keys().then(done);")
 
     def wait(self, condition, timeout=60, *args):
         """Waits until the script's expression is true; fails after timeout.
@@ -316,6 +367,61 @@ class Browser:
         are played: a dialog's close event comes after its click."""
         self.settle()
         return self.js("var d = document.querySelector('dialog[open]'); return d && d.id;")
+
+    def console_errors(self):
+        """The errors the page's console showed since the last call, a
+        Content-Security-Policy's refusals among them."""
+        return [entry["message"] for entry in self.driver.get_log("browser") if entry["level"] == "SEVERE"]
+
+    _axe = None
+
+    def axe(self):
+        """What axe-core finds against WCAG 2.2 AA and its best practices in
+        the page as it stands: each rule broken, with the elements that
+        break it."""
+        if not self.js("return !!window.axe"):
+            if Browser._axe is None:
+                with open(AXE) as f:
+                    Browser._axe = f.read()
+            self.cdp("Runtime.evaluate", expression=Browser._axe)
+        return self.driver.execute_async_script(
+            "var done = arguments[arguments.length - 1];"
+            "axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa',"
+            "  'wcag22aa', 'best-practice']}}).then(function (result) {"
+            "  done(result.violations.map(function (v) {"
+            "    return [v.id, v.nodes.map(function (n) { return n.target.join(' '); })]; }));"
+            "}, function (error) { done(String(error)); });")
+
+    def accessible(self):
+        """The page's accessibility tree as Chromium gives it to a screen
+        reader, as a list of its nodes in the order of the page, each with
+        its role, its name, its live region's politeness and its children,
+        the nodes a reader skips left out."""
+        raw = {n["nodeId"]: n for n in self.cdp("Accessibility.getFullAXTree")["nodes"]}
+        made = {}
+
+        def node(n):
+            live = [p["value"]["value"] for p in n.get("properties", []) if p["name"] == "live"]
+            made[n["nodeId"]] = dict(role=n.get("role", {}).get("value"), name=n.get("name", {}).get("value"),
+                                     live=live[0] if live else None, children=seen(n))
+            return made[n["nodeId"]]
+
+        def seen(n):
+            kids = []
+            for child in (raw[i] for i in n.get("childIds", []) if i in raw):
+                kids.extend(seen(child) if child.get("ignored") else [node(child)])
+            return kids
+
+        root = next(n for n in raw.values() if "parentId" not in n)
+        top = seen(root) if root.get("ignored") else [node(root)]
+        listed = []
+
+        def walk(nodes):
+            for n in nodes:
+                listed.append(n)
+                walk(n["children"])
+        walk(top)
+        return listed
 
     def best_dat(self):
         return self.js("try { return localStorage.getItem('best.dat'); } catch (e) { return e.name; }")
