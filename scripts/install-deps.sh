@@ -23,6 +23,11 @@ fi
 # tools); lintian for the quick package build; and the tools that make fresh
 # roots and build and test the package in them.
 play=(fonts-comic-neue qt6-wayland)
+# The window tests of a KDE desktop and of larger fonts: KDE's platform
+# theme, which reads a KDE desktop's settings for Qt (Debian 12's is for
+# Qt 5 alone, and there Qt 6 reads them itself), and the face they set.
+checks=(fonts-dejavu-core)
+[ "${VERSION_ID:-}" = 12 ] || checks+=(plasma-integration)
 roots=(mmdebstrap uidmap)
 # The Windows build, beside the host's Qt tools and CMake: the MinGW-w64
 # compiler, Ninja and the source tools for Qt for Windows
@@ -43,7 +48,7 @@ web=(emscripten cmake make g++ python3 fonts-comic-neue woff2 imagemagick brotli
      python3-fonttools nodejs npm)
 case "${1:-}" in
 play) profile=(-P nocheck) extra=("${play[@]}") ;;
-test) extra=("${play[@]}") tests=yes ;;
+test) extra=("${play[@]}" "${checks[@]}") tests=yes ;;
 bench) extra=("${play[@]}" pkg-config libx11-dev sgt-puzzles) tests=yes ;;
 package) extra=(lintian) ;;
 roots) extra=("${roots[@]}") profile=(none) ;;

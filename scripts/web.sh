@@ -8,6 +8,8 @@
 #   web.sh bench    builds, then measures the page (bench/web.py) [LOADS]
 #   web.sh audit    builds, then runs Lighthouse on the page as a phone and
 #                   as a desktop sees it and prints its scores
+#   web.sh shots    builds, then takes docs/browser.md's pictures of the page
+#                   into docs/ (tests/web/screenshots.py)
 #   web.sh serve    serves build-web/site/ on localhost and prints the address
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,8 +25,8 @@ if [ "${1:-}" = serve ]; then
     exec "$python" -m http.server "$port" --bind 127.0.0.1 --directory "$out/site"
 fi
 case "${1:-}" in
-'' | build | bench | audit) ;;
-*) echo "usage: $0 [build|serve|audit|bench [LOADS]]" >&2; exit 2 ;;
+'' | build | bench | audit | shots) ;;
+*) echo "usage: $0 [build|serve|audit|bench [LOADS]|shots]" >&2; exit 2 ;;
 esac
 
 bash scripts/install-deps.sh web
@@ -66,6 +68,9 @@ fi
 if [ "${1:-}" = audit ]; then
     npm_ci tests/web/audit lighthouse
     exec "$python" tests/web/audit.py "$out/node/lighthouse/node_modules/lighthouse/cli/index.js"
+fi
+if [ "${1:-}" = shots ]; then
+    PYTHONPATH=tests/web exec "$python" tests/web/screenshots.py docs
 fi
 if [ -z "${1:-}" ]; then
     npm_ci tests/web axe

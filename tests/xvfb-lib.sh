@@ -319,6 +319,44 @@ fail() {
     exit 1
 }
 
+# Sets the X server's resources, as xrdb would: x_resources NAME VALUE...,
+# "Xft.dpi" 120. Qt reads them as its windows start.
+x_resources() {
+    local lines=''
+    while [ $# -ge 2 ]; do
+        lines+=$(printf '%s:\t%s\n' "$1" "$2")$'\n'
+        shift 2
+    done
+    xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$lines"
+}
+
+# Writes a KDE desktop's settings, kdeglobals, into the folder given, as
+# XDG_CONFIG_HOME: kde_settings FOLDER light|dark [FONT], FONT a family and
+# a size in points, "DejaVu Sans,8". Dark is Breeze Dark's colours. Qt reads
+# them with QT_QPA_PLATFORMTHEME=kde, through KDE's plugin where it is
+# installed and its own reader of KDE's settings where not (which wants
+# KDE_SESSION_VERSION too).
+kde_settings() {
+    mkdir -p "$1"
+    {
+        echo '[General]'
+        if [ -n "${3:-}" ]; then
+            echo "font=$3,-1,5,50,0,0,0,0,0"
+            echo "menuFont=$3,-1,5,50,0,0,0,0,0"
+        fi
+        if [ "$2" = dark ]; then
+            echo 'ColorScheme=BreezeDark'
+            local section
+            for section in 'Window 32,35,38' 'View 20,22,24' 'Button 41,44,48' 'Selection 61,174,233' \
+                'Tooltip 41,44,48' 'Header 32,35,38' 'Complementary 32,35,38'; do
+                printf '\n[Colors:%s]\nBackgroundNormal=%s\nBackgroundAlternate=%s\nForegroundNormal=252,252,252\n' \
+                    "${section% *}" "${section#* }" "${section#* }"
+                printf 'ForegroundInactive=161,169,177\nDecorationFocus=61,174,233\nDecorationHover=61,174,233\n'
+            done
+        fi
+    } >"$1/kdeglobals"
+}
+
 window_id() { xdotool search --onlyvisible --name "$1" | head -n1; }
 shown() { [ -n "$(window_id "$1")" ]; }
 not() { ! "$@"; }
@@ -396,6 +434,57 @@ screen_pixels() {
         }
         (NR in at) { colour[at[NR]] = $1 "," $2 "," $3 }
         END { for (i = 1; i <= n; i++) print colour[i] }'
+}
+# The runs of one colour along a line of the screen's pixels, screen_runs X
+# Y x|y N: N pixels from X, Y across (x) or down (y), as "R,G,B WIDTH" a run.
+screen_runs() {
+    awk -v x="$1" -v y="$2" -v axis="$3" -v n="$4" \
+        'BEGIN { for (i = 0; i < n; i++) print (axis == "x" ? x + i " " y : x " " y + i) }' | screen_pixels |
+        awk '$0 != last { if (NR > 1) print last, count; last = $0; count = 0 } { count++ } END { print last, count }'
+}
+# Checks the board of a window drawn SCALE times its size, whose client area
+# starts at $cx, $cy, in device pixels: across row LINE (x) or down column
+# LINE (y), board_even SCALE x|y LINE [any], the ground, then nine lines and
+# eight fills between them, in the solved board's colours (in any of the
+# four with "any"), then the ground again;
+# every line as wide as the others and every fill too, and each line at
+# least 2:1 against the fills beside it. Sets lines and fills to the widths
+# it saw, and why to what was wrong.
+# shellcheck disable=SC2034 # lines, fills and why are for the caller
+board_even() {
+    local scale=$1 axis=$2 line=$3 layout=${4:-solved} from along x y runs
+    read -r from along < <(awk -v s="$scale" -v l="$line" 'BEGIN { print int(s * 35), int(s * 52 + s * 24 * l) }')
+    if [ "$axis" = x ]; then x=$((cx + from)) y=$((cy + along)); else x=$((cx + along)) y=$((cy + from)); fi
+    runs=$(screen_runs "$x" "$y" "$axis" "$(awk -v s="$scale" 'BEGIN { print int(s * 203) }')")
+    [ -n "${board_colours:-}" ] || board_colours=$("${board_tool:?}" colours | xargs)
+    local verdict
+    verdict=$(awk -v colours="$board_colours" -v solved="$(solved_board)" -v axis="$axis" -v l="$line" \
+        -v any="$([ "$layout" = any ] && echo 1)" '
+        function lin(c) { c /= 255; return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ^ 2.4 }
+        function lum(rgb,   p) { split(rgb, p, ","); return 0.2126 * lin(p[1]) + 0.7152 * lin(p[2]) + 0.0722 * lin(p[3]) }
+        function ratio(a, b,   x, y) { x = lum(a); y = lum(b); return x > y ? (x + 0.05) / (y + 0.05) : (y + 0.05) / (x + 0.05) }
+        { colour[NR] = $1; width[NR] = $2 }
+        END {
+            split(colours, c, " "); split(solved, code, " ")
+            if (NR != 19) { print "bad", NR " runs, not 19"; exit }
+            for (k = 2; k <= 18; k++) {
+                if (k % 2 == 0) { lines = lines " " width[k]; if (width[k] != width[2]) bad = "lines differ" }
+                else {
+                    b = (k - 3) / 2
+                    fills = fills " " width[k]
+                    if (width[k] != width[3]) bad = "blocks differ"
+                    want = c[code[(axis == "x" ? l * 8 + b : b * 8 + l) + 1] + 1]
+                    if (any) want = (colour[k] == c[1] || colour[k] == c[2] || colour[k] == c[3] || colour[k] == c[4]) ? colour[k] : "a block colour"
+                    if (colour[k] != want) bad = "block " b " is " colour[k] ", not " want
+                    if (ratio(colour[k - 1], colour[k]) < 2 || ratio(colour[k + 1], colour[k]) < 2)
+                        bad = "a line of " colour[k - 1] " against " colour[k] " is under 2:1"
+                }
+            }
+            print (bad == "" ? "ok" : "bad"), bad ";" lines ";" fills
+        }' <<<"$runs")
+    IFS=';' read -r verdict lines fills <<<"$verdict"
+    why="${verdict#bad }: $(xargs <<<"$runs")"
+    [[ $verdict == ok* ]]
 }
 board_is() { [ "$(board)" = "$1" ]; }
 # The board once two reads in a row agree: a read made while the window is

@@ -1,6 +1,7 @@
 // A filled square with a thin border, one block of the board.
 #include "Shape.h"
 
+#include "Contrast.h"
 #include "modMove.h"
 
 #include <QAccessibleWidget>
@@ -75,9 +76,9 @@ void Shape::paintEvent(QPaintEvent *)
 {
     // The border is the outermost pixel all round, filled whole: a pen of one
     // pixel would straddle it and come out thin and off-centre on a scaled
-    // screen.
+    // screen. It is in the window-text colour of the window's state, active
+    // or not, wherever that parts the fills.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::WindowText));
-    painter.fillRect(rect().adjusted(1, 1, -1, -1),
-                     QColor(int(fill & 0xFF), int((fill >> 8) & 0xFF), int((fill >> 16) & 0xFF)));
+    painter.fillRect(rect(), BlockOutline(palette().color(QPalette::WindowText)));
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), QColourOf(fill));
 }

@@ -1,6 +1,9 @@
 // What every Torvix window is built from.
 #include "WindowKit.h"
 
+#include "Contrast.h"
+#include "DesktopScheme.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,9 +15,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 // The drawings are compiled in, as an XPM file is C.
 #include "arrow-16.xpm"
@@ -51,7 +57,58 @@ public:
     }
 };
 
+// Sets a label's text colour in each window state from the palette the
+// desktop gives it, whenever that changes. The label's own palette keeps
+// the colour the game set last, so the desktop's text colour is read from
+// the application's palette for labels.
+class ReadableText : public QObject {
+public:
+    ReadableText(QLabel *label, const QColor &colour) : QObject(label), label(label), colour(colour)
+    {
+        Apply();
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == label && event->type() == QEvent::PaletteChange)
+            Apply();
+        return false;
+    }
+
+private:
+    void Apply()
+    {
+        const QFont font = label->font();
+        const double ratio =
+            font.pointSizeF() >= 18 || (font.bold() && font.pointSizeF() >= 14) ? LargeTextContrast : TextContrast;
+        const QPalette desktop = QApplication::palette(label);
+        QPalette palette = label->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            const QColor text = colour.isValid() ? colour : desktop.color(group, QPalette::WindowText);
+            palette.setColor(group, QPalette::WindowText,
+                             Readable(text, palette.color(group, QPalette::Window), ratio));
+        }
+        // Setting it comes back here as a change, which then changes nothing.
+        if (palette != label->palette())
+            label->setPalette(palette);
+    }
+
+    QLabel *label;
+    QColor colour;
+};
+
 } // namespace
+
+void KeepReadable(QLabel *label, const QColor &colour)
+{
+    // A label keeps one rule, the last it was given.
+    for (QObject *child : QObjectList(label->children()))
+        if (auto *rule = dynamic_cast<ReadableText *>(child))
+            delete rule;
+    new ReadableText(label, colour);
+}
 
 QFont LabelFont(qreal points, bool bold)
 {
@@ -146,6 +203,152 @@ void CentreOnScreen(QWidget *window)
     window->installEventFilter(new FrameCentring(window));
 }
 
+QPalette DarkPalette()
+{
+    // Given a dark window, QPalette takes white for the text and derives
+    // the bevels' shades from the button colour.
+    QPalette palette(QColor(53, 56, 60), QColor(38, 41, 44));
+    palette.setColor(QPalette::Base, QColor(26, 28, 30));
+    palette.setColor(QPalette::AlternateBase, QColor(44, 47, 51));
+    palette.setColor(QPalette::Highlight, QColor(56, 132, 200));
+    palette.setColor(QPalette::Link, QColor(110, 170, 240));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(128, 131, 134));
+    return palette;
+}
+
+bool NeedsOwnDarkPalette(bool desktopDark, const QPalette &given)
+{
+    return desktopDark && Luminance(given.color(QPalette::Window)) > Luminance(given.color(QPalette::WindowText));
+}
+
+void FollowDesktopScheme()
+{
+    struct Light {
+        QString style;
+        QPalette palette;
+    };
+    static std::optional<Light> light;
+    const auto follow = [] {
+        const bool dark = DesktopSaysDark();
+        if (!light && NeedsOwnDarkPalette(dark, QApplication::palette())) {
+            light = Light{QApplication::style()->name(), QApplication::palette()};
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QApplication::setPalette(DarkPalette());
+        } else if (light && !dark) {
+            QApplication::setStyle(QStyleFactory::create(light->style));
+            QApplication::setPalette(light->palette);
+            light.reset();
+            SteadyDefaultButtons();
+        }
+    };
+    follow();
+    WhenDesktopSchemeChanges(qApp, follow);
+}
+
+namespace {
+
+// The box a control needs for its text, in its parent's pixels.
+QRect Needed(const QWidget *control)
+{
+    const QRect box = control->geometry();
+    QSize need = box.size();
+    bool centred = true;
+    if (const auto *label = qobject_cast<const QLabel *>(control)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return box;
+        centred = label->alignment() & Qt::AlignHCenter;
+        if (label->wordWrap()) {
+            need.setHeight(std::max(need.height(), label->heightForWidth(box.width())));
+        } else {
+            // A glyph may stand a pixel out of its advance; a centred text
+            // is given room for that on both sides.
+            const QSize hint = label->sizeHint() + (centred ? QSize(4, 2) : QSize());
+            need = need.expandedTo(hint);
+        }
+    } else if (const auto *button = qobject_cast<const QPushButton *>(control)) {
+        if (button->text().isEmpty())
+            return box;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QFontMetrics metrics(button->font());
+        const QString text = QString(button->text()).remove(QLatin1Char('&'));
+        need += QSize(std::max(0, metrics.horizontalAdvance(text) + 2 - room.width()),
+                      std::max(0, metrics.capHeight() + 2 - room.height()));
+    } else {
+        return box;
+    }
+    if (need == box.size())
+        return box;
+    QRect grown(box.topLeft(), need);
+    if (centred)
+        grown.moveCenter(box.center());
+    return grown;
+}
+
+} // namespace
+
+void FitText(QWidget *control)
+{
+    QRect grown = Needed(control);
+    if (grown == control->geometry())
+        return;
+    if (const QWidget *parent = control->parentWidget()) {
+        grown.moveLeft(std::clamp(grown.left(), 0, std::max(0, parent->width() - grown.width())));
+        grown.moveTop(std::clamp(grown.top(), 0, std::max(0, parent->height() - grown.height())));
+    }
+    control->setGeometry(grown);
+}
+
+bool FitTexts(QWidget *area)
+{
+    // Each text's box as it must grow; below a wrapping label that grows
+    // down, what stood under it moves down as far.
+    struct Fit {
+        QWidget *control;
+        QRect box;
+    };
+    std::vector<Fit> fits;
+    int margin = area->width();
+    for (QWidget *control : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control->isVisibleTo(area) && (qobject_cast<QLabel *>(control) || qobject_cast<QPushButton *>(control))) {
+            fits.push_back({control, Needed(control)});
+            margin = std::min(margin, std::max(0, control->x()));
+        }
+    for (const Fit &above : fits) {
+        const auto *label = qobject_cast<const QLabel *>(above.control);
+        const int down = above.box.bottom() - above.control->geometry().bottom();
+        if (label && label->wordWrap() && down > 0)
+            for (Fit &below : fits)
+                if (below.control->y() > above.control->geometry().bottom())
+                    below.box.translate(0, down);
+    }
+    // The area grows to hold them all with its narrowest margin round them,
+    // and what it holds moves over by half its growth, to stay centred.
+    QSize size = area->size();
+    for (const Fit &fit : fits)
+        if (fit.box != fit.control->geometry())
+            size = size.expandedTo(QSize(std::max(fit.box.width() + 2 * margin, fit.box.right() + 1 + margin),
+                                         fit.box.bottom() + 1 + margin));
+    const int across = (size.width() - area->width()) / 2;
+    const bool grew = size != area->size();
+    if (grew) {
+        area->setFixedSize(size);
+        for (QWidget *control : area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (qobject_cast<QLabel *>(control) || qobject_cast<QPushButton *>(control))
+                control->move(control->pos() + QPoint(across, 0));
+    }
+    for (const Fit &fit : fits) {
+        QRect box = fit.box.translated(across, 0);
+        box.moveLeft(std::clamp(box.left(), 0, std::max(0, size.width() - box.width())));
+        box.moveTop(std::max(0, box.top()));
+        fit.control->setGeometry(box);
+    }
+    return grew;
+}
+
 QMessageBox *WarningBox(QWidget *parent, const QString &text)
 {
     return new QMessageBox(QMessageBox::Warning, QStringLiteral("Torvix"), text, QMessageBox::Ok, parent);
@@ -158,6 +361,7 @@ QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, 
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(LabelFont(points, true));
+    KeepReadable(label);
     return label;
 }
 
@@ -179,6 +383,14 @@ FixedDialog::FixedDialog(QWidget *parent, const QString &title, QSize client, co
     setFixedSize(client);
     setModal(true);
     CentreOnScreen(this);
+}
+
+void FixedDialog::showEvent(QShowEvent *event)
+{
+    // Its captions are set by now; a larger desktop font may need more room.
+    if (FitTexts(this))
+        move(CentredCorner(this, frameGeometry().size()));
+    QDialog::showEvent(event);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent *event)

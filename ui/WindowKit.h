@@ -51,8 +51,39 @@ void CentreOnScreen(QWidget *window);
 // left as they are. Call it once the QApplication is made.
 void SteadyDefaultButtons();
 
+// A dark palette of the game's own, for a desktop that asks for a dark
+// scheme while its style draws light: Qt's Fusion style in it.
+QPalette DarkPalette();
+
+// Whether the game must draw dark by itself: the desktop asks for dark and
+// the palette it gives is light (Qt's GNOME and gtk3 themes, Windows'
+// native style).
+bool NeedsOwnDarkPalette(bool desktopDark, const QPalette &given);
+
+// Draws the windows dark where the desktop asks for dark but gives a light
+// palette, and as the desktop was once it turns light again. Call it once
+// the QApplication is made.
+void FollowDesktopScheme();
+
 // A warning with the game's name for its title and one OK.
 QMessageBox *WarningBox(QWidget *parent, const QString &text);
+
+// Keeps the label's text readable on the ground the desktop gives it, in
+// the window with the keyboard and the one without, and as the desktop
+// turns light or dark: in colour where it reads, else in that hue lifted or
+// darkened just enough (large text at 3:1, other text at 4.5:1). Without a
+// colour the text is in the desktop's own.
+void KeepReadable(QLabel *label, const QColor &colour = QColor());
+
+// Grows a label or push button whose text would be cut in its box, as a
+// larger desktop font makes it: a centred one about its centre, a
+// left-aligned one to the right and down, a wrapping one down to its last
+// line; one whose text fits keeps its place. It stays within its parent.
+void FitText(QWidget *control);
+
+// Fits every visible text among area's own controls, then grows area,
+// of fixed size, to hold them. Returns whether area grew.
+bool FitTexts(QWidget *area);
 
 // A centred bold label in "Comic Sans MS".
 QLabel *CentredLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry, qreal points);
@@ -71,4 +102,5 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 };

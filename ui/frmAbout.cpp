@@ -15,6 +15,7 @@ QLabel *LeftLabel(QWidget *parent, const char *name, const QString &caption, QPo
     label->setObjectName(QLatin1String(name));
     label->setFont(LabelFont(points, false));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    KeepReadable(label);
     label->move(at);
     if (box.isValid()) {
         label->setWordWrap(true);

@@ -18,10 +18,18 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
+
+bool IsWhole(qreal devicePixels)
+{
+    return std::abs(devicePixels - std::round(devicePixels)) < 1e-6;
+}
 
 // Each bank spells its direction, one letter a button.
 constexpr const char *CaptionsU[8] = {"", "", "", "U", "P", "", "", ""};
@@ -45,15 +53,9 @@ QPushButton *NewMoveButton(QWidget *client, const char *name, int i, const char 
     return button;
 }
 
-QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry,
-                  const QColor &colour)
+QLabel *TimeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
     QLabel *label = CentredLabel(parent, name, caption, geometry, 14.25);
-    if (colour.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        label->setPalette(palette);
-    }
     label->hide();
     return label;
 }
@@ -146,19 +148,61 @@ void frmTorvix::AddShuffleAndLabels()
     btnShuffle->setAutoDefault(true);
     connect(btnShuffle, &QPushButton::clicked, this, &frmTorvix::btnShuffle_Click);
 
-    lblTime = TimeLabel(client, "lblTime", QStringLiteral("Time"), TwipRect(840, 4200, 735, 375),
-                        QColor(255, 0, 0));
-    lblTvalue =
-        TimeLabel(client, "lblTvalue", QStringLiteral("0"), TwipRect(2040, 4200, 1215, 375), QColor());
-    lblBest = TimeLabel(client, "lblBest", QStringLiteral("Best"), TwipRect(840, 4680, 735, 375),
-                        QColor(128, 0, 0));
-    lblBValue = TimeLabel(client, "lblBValue", QString(), TwipRect(2040, 4680, 1215, 375), QColor());
+    lblTime = TimeLabel(client, "lblTime", QStringLiteral("Time"), TwipRect(840, 4200, 735, 375));
+    lblTvalue = TimeLabel(client, "lblTvalue", QStringLiteral("0"), TwipRect(2040, 4200, 1215, 375));
+    lblBest = TimeLabel(client, "lblBest", QStringLiteral("Best"), TwipRect(840, 4680, 735, 375));
+    lblBValue = TimeLabel(client, "lblBValue", QString(), TwipRect(2040, 4680, 1215, 375));
+    KeepReadable(lblTime, QColor(255, 0, 0));
+    KeepReadable(lblBest, QColor(128, 0, 0));
 
     tmrSeconds = new QTimer(this);
     tmrSeconds->setObjectName(QStringLiteral("tmrSeconds"));
     tmrSeconds->setInterval(1000);
     tmrSeconds->setTimerType(Qt::PreciseTimer);
     connect(tmrSeconds, &QTimer::timeout, this, &frmTorvix::tmrSeconds_Timer);
+}
+
+bool frmTorvix::event(QEvent *event)
+{
+    const bool done = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+        // The buttons' captions in a larger desktop font; the labels, hidden
+        // until a game starts, as they show.
+        FitTexts(client);
+        // A screen of another scale, where the window is moved to one.
+        connect(windowHandle(), &QWindow::screenChanged, this, &frmTorvix::AlignBoardToPixels,
+                Qt::UniqueConnection);
+        AlignBoardToPixels();
+        break;
+    case QEvent::LayoutRequest:
+    case QEvent::FontChange:
+        AlignBoardToPixels();
+        break;
+    default: break;
+    }
+    return done;
+}
+
+void frmTorvix::AlignBoardToPixels()
+{
+    // The client area starts below the menu bar (and a title bar of the
+    // game's own), a whole number of the window's pixels down but not always
+    // of the screen's: at 150 % a menu bar 19 pixels high puts the board half
+    // a device pixel down, and its lines come out one device pixel wide one
+    // way and two the other. A few pixels of margin below the menu bar bring
+    // it to a whole device pixel; the board's own places, multiples of 8
+    // pixels, are whole at every scale of a quarter.
+    const qreal ratio = devicePixelRatioF();
+    const int menu = std::max(mnuBar->heightForWidth(width()), mnuBar->sizeHint().height());
+    const int above = contentsMargins().top() + menu;
+    int margin = 0;
+    while (margin < 8 && !IsWhole((above + margin) * ratio))
+        ++margin;
+    if (margin == 8)
+        margin = 0;
+    if (layout()->contentsMargins().top() != margin)
+        layout()->setContentsMargins(0, margin, 0, 0);
 }
 
 void frmTorvix::OrderFocus()
@@ -301,8 +345,11 @@ QAction *frmTorvix::Action(Control c) const
 
 void frmTorvix::ShowControl(Control c, bool on)
 {
-    if (QWidget *widget = Widget(c))
+    if (QWidget *widget = Widget(c)) {
+        if (on)
+            FitText(widget);
         widget->setVisible(on);
+    }
     KeepKeyboardOnUsableControl();
 }
 
@@ -332,8 +379,11 @@ void frmTorvix::KeepKeyboardOnUsableControl()
 void frmTorvix::SetCaption(Control c, const std::string &text)
 {
     const QString caption = QString::fromStdString(text);
-    if (auto *label = qobject_cast<QLabel *>(Widget(c)))
+    if (auto *label = qobject_cast<QLabel *>(Widget(c))) {
         label->setText(caption);
+        if (label->isVisible())
+            FitText(label);
+    }
 }
 
 void frmTorvix::SetTimerRunning(bool on)

@@ -47,12 +47,16 @@ public:
     QMenu *mnuGame, *mnuBest;
     QAction *mnuGameGive, *mnuGameExit, *mnuBestShow, *mnuBestReset, *mnuAbout;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     // The window as it reads from the top: the board, the buttons round it,
     // the strip below it, then the menu bar above it all.
     void AddBoard();
     void AddMoveButtons();
     void AddShuffleAndLabels();
+    void AlignBoardToPixels();
     void OrderFocus();
     void AddMenus();
 

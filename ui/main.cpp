@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("io.github.torvix.torvix"));
     IgnoreHeldKeys();
     SteadyDefaultButtons();
+    FollowDesktopScheme();
     DrawOwnTitleBars(OwnTitleBarsNeeded());
     frmTorvix window;
     // The arrow is the program's icon too.

@@ -59,6 +59,7 @@ with open(os.path.join(out, "index.html"), "w") as f:
 for name in ("torvix.js", "torvix.wasm"):
     shutil.copyfile(os.path.join(wasm_dir, name), os.path.join(out, name))
 shutil.copyfile(os.path.join(web, "loader.js"), os.path.join(out, "loader.js"))
+shutil.copyfile(os.path.join(web, "fit.js"), os.path.join(out, "fit.js"))
 
 # Comic Neue from Debian's fonts-comic-neue, for visitors without Comic Sans MS
 # or Comic Neue, cut to the characters the game's texts can hold: all of

@@ -194,14 +194,43 @@ else
     sleep 0.5
     from=$cx,$cy
     find_board && [ "$cx,$cy" = "$from" ] || fail "a double click moved the window from $from to $cx,$cy"
-    xdotool mousemove $((cx + 150)) $((top + bar / 2)) mousedown 1 mousemove $((cx + 50)) $((top + 100)) \
-        sleep 0.3 mousemove $((cx)) $((top + 150 + bar / 2)) mouseup 1
-    wait_for 10 not eval 'find_board && [ "$cx,$cy" = "$from" ]' || fail "dragging the bar did not move the window"
-    # Weston follows the pointer from where the move began, give or take a pixel
-    # or two of the pointer's own motion.
+    # The press asks weston to begin a move, and only the pointer's motion
+    # after weston has begun it moves the window: on a busy machine the
+    # first motion can reach weston before the game's request. So the
+    # pointer goes back and forth by two pixels until the window follows it,
+    # and only then on to the end of the drag. A press can also begin no
+    # move at all: weston's X11 back end seems to stamp the input it passes
+    # on with the time it reads it, so a press read soon after a late double
+    # click above may reach the game as a third click of it. So after five
+    # seconds without a move the button is let go and, a second later,
+    # pressed again, three times at most. A game that never begins a move
+    # never gets there.
+    # Whether it has moved is read from two pixels, in milliseconds, not
+    # from a screenshot, so that a busy machine still nudges often: the
+    # board's first red pixel, and the one two up and left of it, which is
+    # red once the window has moved back by the nudge.
+    px=$((cx + 150)) py=$((top + bar / 2)) nudge=0
+    following() {
+        local at
+        nudge=$((2 - nudge))
+        xdotool mousemove $((px + nudge)) $((py + nudge))
+        mapfile -t at < <(printf '%s\n' "$((cx + 41)) $((cy + 41))" "$((cx + 39)) $((cy + 39))" | screen_pixels)
+        [ "${at[0]}" != 255,0,0 ] || [ "${at[1]}" = 255,0,0 ]
+    }
+    for press in 1 2 3; do
+        xdotool mousemove "$px" "$py" mousedown 1
+        wait_for 5 following && break
+        xdotool mouseup 1
+        [ "$press" -lt 3 ] || fail "dragging the bar did not move the window, pressed three times"
+        echo "   press $press began no move; again"
+        sleep 1
+    done
+    xdotool mousemove $((px - 100)) $((py + 50)) sleep 0.3 mousemove $((px - 150)) $((py + 150)) mouseup 1
+    # Weston follows the pointer from where the move began, give or take the
+    # nudge and a pixel or two of the pointer's own motion.
     near() { [ $(($1 - $2)) -le 4 ] && [ $(($2 - $1)) -le 4 ]; }
-    near "$cx" $((${from%,*} - 150)) && near "$cy" $((${from#*,} + 150)) ||
-        fail "a drag by -150,+150 moved the client area from $from to $cx,$cy"
+    arrived() { find_board && near "$cx" $((${from%,*} - 150)) && near "$cy" $((${from#*,} + 150)); }
+    wait_for 10 arrived || fail "a drag by -150,+150 moved the client area from $from to $cx,$cy"
     echo "   dragged from $from to $cx,$cy"
     top=$((cy - bar - menu))
 fi

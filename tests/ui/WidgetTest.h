@@ -1,11 +1,13 @@
 // What the widget tests share: the game's title-bar filter, a scratch
 // working directory for best.dat, a scripted random source, the main window
-// opened afresh for each test, its blocks and move buttons, and a way to act
-// inside a modal dialog's loop.
+// opened afresh for each test, its blocks and move buttons, a way to act
+// inside a modal dialog's loop, desktops' palettes and how well what a
+// widget paints reads.
 #pragma once
 
 #include "GameFixture.h"
 #include "TestFiles.h"
+#include "Contrast.h"
 #include "TitleBar.h"
 #include "frmAbout.h"
 #include "frmBest.h"
@@ -20,6 +22,9 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
+#include <QImage>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,4 +140,55 @@ inline void WhenModal(std::function<void(QDialog *)> act)
             guard->done(QDialog::Rejected);
     });
     poll->start();
+}
+
+// The palette a desktop's theme gives the game, as KDE's Breeze Dark sets
+// it: the same in both window states, as Breeze Dark's is.
+inline QPalette BreezeDark()
+{
+    QPalette p(QColor(41, 44, 48), QColor(32, 35, 38));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::WindowText, QColor(252, 252, 252));
+        p.setColor(group, QPalette::ButtonText, QColor(252, 252, 252));
+        p.setColor(group, QPalette::Text, QColor(252, 252, 252));
+        p.setColor(group, QPalette::Base, QColor(20, 22, 24));
+        p.setColor(group, QPalette::Highlight, QColor(61, 174, 233));
+        p.setColor(group, QPalette::HighlightedText, QColor(252, 252, 252));
+    }
+    p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(110, 113, 116));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(110, 113, 116));
+    return p;
+}
+
+// A light palette whose window without the keyboard fades its text to a grey,
+// as GNOME's gtk3 theme does.
+inline QPalette FadedWhenInactive()
+{
+    QPalette p(QColor(246, 245, 244), QColor(246, 245, 244));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        p.setColor(group, QPalette::Base, Qt::white);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        p.setColor(QPalette::Active, role, QColor(46, 52, 54));
+        p.setColor(QPalette::Inactive, role, QColor(146, 149, 149));
+    }
+    return p;
+}
+
+// How well the text of a painted area reads: its ground is the colour most
+// of its pixels have, its ink the pixel that stands out from it the most,
+// and the answer their contrast (1 where nothing is drawn on the ground).
+inline double InkContrast(const QImage &painted)
+{
+    QHash<QRgb, int> count;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ++count[painted.pixel(x, y)];
+    QRgb ground = 0;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > count.value(ground))
+            ground = it.key();
+    double best = 1;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        best = std::max(best, ContrastRatio(QColor(it.key()), QColor(ground)));
+    return best;
 }

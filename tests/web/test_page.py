@@ -6,6 +6,8 @@ offline play, a phone's screen and the accessibility tree.
 
 Usage (scripts/web.sh runs it): TORVIX_SITE=build-web/site
 TORVIX_BOARD=path/to/torvix_board python3 tests/web/test_page.py"""
+import colorsys
+import concurrent.futures
 import os
 import re
 import shutil
@@ -53,10 +55,16 @@ class Window(unittest.TestCase):
                     "return Array.prototype.map.call(document.querySelectorAll('#client button'), function (e) {"
                     "  var r = e.getBoundingClientRect();"
                     "  return [e.id, r.left - c.left, r.top - c.top, r.width, r.height]; });")
-                want = [[i, *webpage.MOVE_PLACES[i[7]](int(i[9])), 25, 25] for i in webpage.TAB_ORDER]
-                self.assertEqual(places, want + [["btnShuffle", 96, 296, 81, 33]])
-                self.assertEqual(self.b.js("var r = document.getElementById('client').getBoundingClientRect();"
-                                           "return [r.width, r.height];"), [272, 345])
+                # At the window's scale; a move button is 24 px and one
+                # line wide, a line the whole device pixels of a 1-px border.
+                zoom, dpr = self.b.zoom, self.b.dpr
+                side = 24 * zoom + max(1, int(zoom * dpr + 1e-6)) / dpr
+                want = [[i, *(v * zoom for v in webpage.MOVE_PLACES[i[7]](int(i[9]))), side, side]
+                        for i in webpage.TAB_ORDER] + [["btnShuffle", *(v * zoom for v in (96, 296, 81, 33))]]
+                self.assertEqual([p[0] for p in places], [w[0] for w in want])
+                for got, wanted in zip(places, want):
+                    self.assertTrue(all(abs(g - w) < 0.05 for g, w in zip(got[1:], wanted[1:])), (got, wanted))
+                self.assertEqual(script, zoom > 1)
 
     def test_shuffle_and_spins(self):
         self.b.open(site.url)
@@ -94,6 +102,7 @@ class Window(unittest.TestCase):
         self.assertEqual(self.b.dialog(), "frmWinner")
         seconds = int(re.fullmatch(r"You completed Torvix in (\d+) seconds\.", self.b.text("lblComplete"))[1])
         self.assertEqual(self.b.text("lblBestTime"), "You have achived the best time so far")
+        self.assertTitleCentred("frmWinner")
         self.assertEqual(self.b.best_dat(), " %d \r\n" % seconds)
         # Behind W I N N E R the game stands as the win left it, its counter
         # stopped at the won time.
@@ -160,11 +169,27 @@ class Window(unittest.TestCase):
                 opening()
                 self.assertEqual(self.b.dialog(), dialog)
                 self.assertEqual(self.b.text(dialog + "Title"), title)
+                self.assertTitleCentred(dialog)
                 self.assertEqual(self.b.focused(), ok)
                 self.b.key("Escape")
                 self.assertEqual(self.b.dialog(), dialog, "Escape closed it")
                 self.b.key("Enter")
                 self.assertIsNone(self.b.dialog())
+
+    def assertTitleCentred(self, dialog):
+        """The title's letters sit in the middle of their bar, top to bottom."""
+        image = self.b.screen()
+        left, right, top, bottom = self.b.js(
+            "var range = document.createRange(), bar = document.getElementById(arguments[0]);"
+            "range.selectNodeContents(bar);"
+            "var r = range.getBoundingClientRect(), b = bar.getBoundingClientRect();"
+            "return [r.left, r.right, b.top, b.bottom];", dialog + "Title")
+        d = self.b.dpr
+        across = range(round(left * d), round(right * d))
+        rows = [y for y in range(round(top * d), round(bottom * d))
+                if any(webpage.contrast(image.getpixel((x, y)), BLUE) > 3 for x in across)]
+        middle = (rows[0] + rows[-1] + 1) / 2 / d
+        self.assertLess(abs(middle - (top + bottom) / 2), (bottom - top) / 10, (rows[0] / d, rows[-1] / d, top, bottom))
 
     def test_counter_runs_behind_a_dialog(self):
         self.b.open(site.url)
@@ -231,29 +256,6 @@ class Window(unittest.TestCase):
         self.b.wait("document.documentElement.classList.contains('ready')")
         self.assertTrue(self.b.shown("btnShuffle"))
 
-    def test_phone_screen(self):
-        for scale in (1, 2, 3):
-            with self.subTest(scale=scale):
-                self.b.viewport(360, 640, scale=scale, mobile=True)
-                self.b.open(site.url)
-                box = self.b.js("var r = document.getElementById('frmTorvix').getBoundingClientRect();"
-                                "return [r.left, r.top, r.right, r.bottom, document.documentElement.scrollWidth];")
-                self.assertGreaterEqual(min(box[:2]), 0)
-                self.assertLessEqual(box[2], 360)
-                self.assertLessEqual(box[3], 640)
-                self.assertLessEqual(box[4], 360)
-                self.assertEqual(self.b.js("return getComputedStyle(document.getElementById('btnShuffle'))"
-                                           ".touchAction"), "manipulation")
-        # A tap is a click.
-        self.b.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
-        try:
-            x, y = self.b.centre("btnShuffle")
-            self.b.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
-            self.b.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
-            self.b.wait("document.getElementById('btnShuffle').hidden")
-        finally:
-            self.b.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
-
     def test_accessibility_tree(self):
         # To a screen reader the board is a grid of 8 rows of 8 cells in
         # board order, each named by its place and colour; after each spin
@@ -288,6 +290,216 @@ class Window(unittest.TestCase):
             self.b.menu(*path)
             self.assertIn(("dialog", title), [(n["role"], n["name"]) for n in self.b.accessible()])
             self.b.key("Enter")
+
+
+# The screens the window is fitted to, in CSS pixels, and the pixel ratios
+# of their devices. For each, the window's scale as the device pixels a
+# block steps by (24 px at 96 dpi): the most that fits inside 8-px margins,
+# a whole number, so that every block and line is the same size. A phone on
+# its side is shorter than even the 96-dpi window: the least whole step from
+# 1, and the page scrolls.
+DPRS = (1, 1.5, 2, 2.6, 3)
+SCREENS = {"phone": (360, 640, True), "phone on its side": (640, 360, True), "laptop": (1280, 800, False)}
+STEPS = {"phone": (30, 45, 60, 78, 90), "phone on its side": (24, 36, 48, 63, 72),
+         "laptop": (51, 76, 102, 132, 153)}
+
+
+def survey(b):
+    """What the window shows in one browser: loaded on a phone, turned on
+    its side and back, then loaded on a laptop; the tap targets with each
+    menu and a dialog open."""
+    seen = []
+    for name, load in (("phone", True), ("phone on its side", False), ("phone", False), ("laptop", True)):
+        b.viewport(*SCREENS[name])
+        if load:
+            b.open(site.url)
+        figures = {"screen": name, "zoom": b.zoom, "lines": b.board_lines(b.screen()), "page": b.js(
+            "var r = document.getElementById('frmTorvix').getBoundingClientRect(), d = document.documentElement;"
+            "return [r.left, r.top, r.right, r.bottom, d.scrollWidth, d.clientWidth, d.scrollHeight, d.clientHeight];")}
+        targets = {}
+        for opening, closing in ((("mnuGame",), "Escape"), (("mnuBest",), "Escape"), (("mnuAbout",), "Enter"),
+                                 (("mnuBest", "mnuBestShow"), "Enter")):
+            b.menu(*opening)
+            b.settle()
+            targets.update((name, size) for name, *size in b.targets())
+            if "mnuAbout" in opening:
+                figures["dialog"] = b.js("var r = document.querySelector('dialog[open]').getBoundingClientRect();"
+                                         "return [r.left, r.right];")
+            b.key(closing)
+        figures["targets"] = targets
+        seen.append(figures)
+    return seen
+
+
+class Screens(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.browsers = Browser.several(*({"dpr": dpr} for dpr in DPRS))
+
+    @classmethod
+    def tearDownClass(cls):
+        for b in cls.browsers:
+            b.quit()
+
+    def test_fits_every_screen(self):
+        with concurrent.futures.ThreadPoolExecutor() as pool:
+            surveys = list(pool.map(survey, self.browsers))
+        for dpr, seen in zip(DPRS, surveys):
+            with self.subTest(dpr=dpr, screen="phone turned on its side and back"):
+                self.assertEqual({k: v for k, v in seen[0].items() if k != "page"},
+                                 {k: v for k, v in seen[2].items() if k != "page"})
+            for figures in seen:
+                name = figures["screen"]
+                width, height, _ = SCREENS[name]
+                with self.subTest(dpr=dpr, screen=name):
+                    step = STEPS[name][DPRS.index(dpr)]
+                    self.assertAlmostEqual(figures["zoom"], step / (24 * dpr), delta=1e-4)
+                    left, top, right, bottom, scroll_width, client_width, scroll_height, client_height = \
+                        figures["page"]
+                    self.assertGreaterEqual(left, 8)
+                    self.assertLessEqual(right, width - 7)
+                    self.assertEqual(scroll_width, client_width, "a sideways scroll")
+                    if name == "phone on its side":
+                        self.assertGreater(scroll_height, client_height)
+                    else:
+                        self.assertLessEqual(bottom - top, height - 16)
+                        self.assertEqual(scroll_height, client_height)
+                    # Every block's fill and every line the same device
+                    # pixels, the fill in the game's colour.
+                    line = max(1, step // 24)
+                    for n, found in enumerate(figures["lines"]):
+                        self.assertEqual([n for _, n in found], [line, step - line] * 8 + [line],
+                                         ("row %d" if n < 8 else "column %d") % (n % 8))
+                        self.assertEqual({tuple(c) for c, _ in found[::2]}, {(0, 0, 0)})
+                        self.assertTrue(all(tuple(c) in webpage.COLOURS for c, _ in found[1::2]))
+                    self.assertLessEqual(figures["dialog"][1] - figures["dialog"][0], width - 16)
+                    targets = figures["targets"]
+                    self.assertEqual({t: s for t, s in targets.items() if min(s) < 24 - 1e-3}, {},
+                                     "tap targets under 24 px")
+                    if name == "phone":
+                        thumbs = {t: s for t, s in targets.items() if t.startswith(("btnMove", "btnShuffle"))}
+                        self.assertEqual(len(thumbs), 33)
+                        self.assertEqual({t: s for t, s in thumbs.items() if min(s) < 30}, {})
+
+    def test_played_at_the_largest_and_smallest_scale(self):
+        for dpr, name in ((1, "phone on its side"), (3, "laptop")):
+            with self.subTest(dpr=dpr, screen=name):
+                b = self.browsers[DPRS.index(dpr)]
+                b.viewport(*SCREENS[name])
+                b.open(site.url)
+                board = b.shuffle()
+                for bank, line in (("L", 0), ("D", 7), ("R", 4)):
+                    b.click("btnMove%s(%d)" % (bank, line))
+                    board = webpage.spun(board, bank, line)
+                    self.assertEqual(b.board(), board)
+
+    def test_a_tap_is_a_click(self):
+        b = self.browsers[-1]
+        b.viewport(*SCREENS["phone"])
+        b.open(site.url)
+        self.assertEqual(b.js("return getComputedStyle(document.getElementById('btnShuffle')).touchAction"),
+                         "manipulation")
+        b.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        try:
+            x, y = b.centre("btnShuffle")
+            b.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+            b.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            b.wait("document.getElementById('btnShuffle').hidden")
+        finally:
+            b.cdp("Emulation.setTouchEmulationEnabled", enabled=False)
+
+
+# Texts read from the screen against their ground, by the state that shows
+# them: in the light scheme the desktop's exact ink and ground, in the dark
+# one at least WCAG's contrast, 4.5:1 for normal text and 3:1 for the
+# 14-point bold labels. A menu's first item has the keyboard.
+BLACK, WHITE, GROUND, FACE, BLUE = (0, 0, 0), (255, 255, 255), (239, 239, 239), (246, 246, 246), (48, 116, 198)
+TEXTS = {
+    "idle": [("mnuGame", BLACK, GROUND), ("mnuBest", BLACK, GROUND), ("mnuAbout", BLACK, GROUND),
+             ("btnShuffle", BLACK, FACE)],
+    "Game menu": [("mnuGameExit", WHITE, BLUE)],
+    "Best Time menu": [("mnuBestShow", WHITE, BLUE), ("mnuBestReset", BLACK, WHITE)],
+    "playing": [("lblTime", (255, 0, 0), GROUND, 3), ("lblTvalue", BLACK, GROUND, 3),
+                ("lblBest", (128, 0, 0), GROUND, 3), ("lblBValue", BLACK, GROUND, 3), ("btnMoveU(3)", BLACK, FACE)],
+    "About": [("frmAboutTitle", WHITE, BLUE), ("lblProgram", BLACK, GROUND), ("lblBy", BLACK, GROUND),
+              ("lblInfo", BLACK, GROUND), ("cmdOK", BLACK, FACE)],
+    "Best Time": [("lblTBT", BLACK, GROUND), ("lblShow", BLACK, GROUND), ("btnOKBest", BLACK, FACE)],
+    "W I N N E R": [("lblWell", BLACK, GROUND, 3), ("lblComplete", BLACK, GROUND), ("lblBestTime", BLACK, GROUND),
+                    ("btnOKWin", BLACK, FACE)],
+}
+
+
+class Schemes(unittest.TestCase):
+    def tearDown(self):
+        browser.cdp("Emulation.setEmulatedMedia", features=[])
+        browser.viewport(480, 560)
+
+    def read(self, scheme):
+        """Each text's ink and ground by state, and the board's lines in a
+        game, in the scheme the browser says the desktop has."""
+        b = browser
+        b.cdp("Emulation.setEmulatedMedia", features=[{"name": "prefers-color-scheme", "value": scheme}])
+        b.viewport(*SCREENS["laptop"])
+        b.open(site.url)
+        seen = {}
+
+        def look(state):
+            b.settle()
+            b.cdp("Input.dispatchMouseEvent", type="mouseMoved", x=0, y=0)
+            image = b.screen()
+            seen[state] = [(row[0], *b.ink(image, row[0])) for row in TEXTS[state]]
+            return image
+
+        look("idle")
+        for state, title, close in (("Game menu", "mnuGame", "Escape"), ("Best Time menu", "mnuBest", "Escape"),
+                                    ("About", "mnuAbout", "Enter")):
+            b.menu(title)
+            look(state)
+            b.key(close)
+        b.menu("mnuBest", "mnuBestShow")
+        look("Best Time")
+        b.key("Enter")
+        last = b.play_to_win(keep_last=True)
+        lines = b.board_lines(look("playing"))
+        b.click(last)
+        b.wait("document.querySelector('dialog[open]')")
+        look("W I N N E R")
+        b.key("Enter")
+        return seen, lines
+
+    def test_light(self):
+        seen, lines = self.read("light")
+        for state, rows in TEXTS.items():
+            for (element, ink, ground, *_), got in zip(rows, seen[state]):
+                self.assertEqual(got, (element, ink, ground), state)
+        for found in lines:
+            self.assertEqual({tuple(c) for c, _ in found[::2]}, {BLACK})
+
+    def test_dark(self):
+        seen, lines = self.read("dark")
+        for state, rows in TEXTS.items():
+            for (element, light, light_ground, *least), (_, ink, ground) in zip(rows, seen[state]):
+                with self.subTest(state=state, element=element):
+                    ratio = webpage.contrast(ink, ground)
+                    self.assertGreaterEqual(ratio, (least or [4.5])[0], (ink, ground))
+                    if light_ground != BLUE:
+                        self.assertLess(webpage.luminance(ground), 0.05, "a light ground")
+                    if element in ("lblTime", "lblBest"):
+                        # The fixed colour, its lightness lifted no further
+                        # than it must be.
+                        hue, lightness, saturation = colorsys.rgb_to_hls(*(v / 255 for v in light))
+                        got = colorsys.rgb_to_hls(*(v / 255 for v in ink))
+                        self.assertAlmostEqual(got[0], hue, delta=0.002)
+                        self.assertAlmostEqual(got[2], saturation, delta=0.01)
+                        self.assertGreaterEqual(got[1], lightness)
+                        if got[1] > lightness:
+                            darker = colorsys.hls_to_rgb(hue, got[1] - 1 / 255, saturation)
+                            self.assertLess(webpage.contrast([round(v * 255) for v in darker], ground), 3)
+        # Each block's outline stands out from the fills either side of it.
+        for found in lines:
+            for n in range(2, len(found) - 1, 2):
+                for fill in (found[n - 1][0], found[n + 1][0]):
+                    self.assertGreaterEqual(webpage.contrast(found[n][0], fill), 2)
 
 
 class Record(unittest.TestCase):

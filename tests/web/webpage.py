@@ -6,7 +6,12 @@ tool built from the game's core, whose path is in TORVIX_BOARD.
 
 Every page it opens has the same clock at start, so the game's random
 shuffle, seeded from the clock, scrambles the board the same way in every
-page, and the clicks that solve it are worked out once."""
+page, and the clicks that solve it are worked out once.
+
+The page grows its window to fit the screen: places in the window are given
+as the desktop window has them at 96 dpi, in the client area, and the driver
+maps them to the screen's device pixels by the window's scale as it reads
+it from the page."""
 import base64
 import concurrent.futures
 import functools
@@ -89,6 +94,8 @@ def packed(name):
 
 
 # Where the desktop window puts its controls at 96 dpi, in the client area.
+# A block steps by 24 px and is 25 wide with its border, so that neighbours
+# share their border line.
 def block_rect(n):
     return (40 + 24 * (n % 8), 40 + 24 * (n // 8), 25, 25)
 
@@ -157,19 +164,46 @@ class DriverService(Service):
         return utils.is_connectable(self.port, "127.0.0.1")
 
 
+def luminance(rgb):
+    """A colour's relative luminance, as WCAG defines it."""
+    linear = [v / 255 / 12.92 if v <= 10 else ((v / 255 + 0.055) / 1.055) ** 2.4 for v in rgb]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
+
+
+def contrast(a, b):
+    """WCAG's contrast ratio of two colours, 1 to 21."""
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def runs(pixels):
+    """A line of pixels as [colour, how many in a row]."""
+    out = []
+    for p in pixels:
+        if out and out[-1][0] == p:
+            out[-1][1] += 1
+        else:
+            out.append([p, 1])
+    return out
+
+
 class Browser:
     """One headless Chromium with a fresh profile. prefs are Chromium's
     settings, e.g. to block the site's storage; fonts=False hides Comic Neue
-    from it, as from a machine that lacks it. The browser is started here
-    and chromium-driver attached to it at 127.0.0.1, which it would
-    otherwise look for at localhost."""
+    from it, as from a machine that lacks it; dpr is the screen's device
+    pixels to a CSS pixel, as a phone's or a scaled desktop's screen has it
+    (Chromium's emulated ratio only magnifies a page drawn at 1, which no
+    real screen does). The browser is started here and chromium-driver
+    attached to it at 127.0.0.1, which it would otherwise look for at
+    localhost."""
 
     FLAGS = ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
              "--disable-background-networking", "--disable-component-update", "--disable-sync",
              "--disable-dev-shm-usage", "--no-default-browser-check", "--window-size=480,560",
              "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0")
 
-    def __init__(self, prefs=None, fonts=True):
+    def __init__(self, prefs=None, fonts=True, dpr=1):
+        self.dpr = dpr
         self.profile = tempfile.mkdtemp(prefix="torvix-chromium-")
         if prefs:
             os.mkdir(os.path.join(self.profile, "Default"))
@@ -184,7 +218,8 @@ class Browser:
                 json.dump(settings, f)
         env = dict(os.environ, **({} if fonts else {"FONTCONFIG_FILE": NO_COMIC_FONTS}))
         self.process = subprocess.Popen(["/usr/bin/chromium", *self.FLAGS, "--user-data-dir=" + self.profile,
-                                         "about:blank"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+                                         "--force-device-scale-factor=%s" % dpr, "about:blank"],
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         # Chromium writes the port it listens on, once it does, to its profile.
         active = os.path.join(self.profile, "DevToolsActivePort")
         end = time.monotonic() + 60
@@ -228,9 +263,17 @@ class Browser:
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
 
-    def viewport(self, width, height, scale=1, mobile=False):
-        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
-                 mobile=mobile)
+    def viewport(self, width, height, mobile=False):
+        """The page's size in CSS pixels, on the browser's own screen: a
+        phone's (mobile) turns with it; the window refits itself."""
+        angle = 0 if width < height else 90
+        self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=0,
+                 mobile=mobile, screenWidth=width, screenHeight=height,
+                 screenOrientation={"type": "portraitPrimary" if angle == 0 else "landscapePrimary", "angle": angle})
+        if getattr(self, "client", None):
+            self.wait("screen.width === %d && screen.height === %d" % (width, height))
+            self.settle()
+            self.place()
 
     def open(self, url, best=None, script=True, first=False):
         """Opens the page with best.dat as given (None: no best.dat) and
@@ -245,8 +288,15 @@ class Browser:
                         "} catch (e) {}", best)
                 self.driver.refresh()
             self.wait("document.documentElement.classList.contains('ready')")
-        self.client = self.js("var r = document.getElementById('client').getBoundingClientRect();"
-                              "return [r.left, r.top];")
+        self.place()
+
+    def place(self):
+        """Reads where the window's client area is in the page's view, and
+        its scale: CSS pixels to a pixel of the window at 96 dpi."""
+        left, top, width = self.js("var r = document.getElementById('client').getBoundingClientRect();"
+                                   "return [r.left, r.top, r.width];")
+        self.client = (left, top)
+        self.zoom = width / 272
 
     def reload(self):
         self.driver.refresh()
@@ -276,13 +326,62 @@ class Browser:
             time.sleep(0.02)
 
     def screen(self):
-        """The page as drawn, one pixel per CSS pixel."""
+        """The page's view as drawn, in device pixels; the window's place
+        in it is read again, as the page may have scrolled."""
+        self.place()
         shot = self.cdp("Page.captureScreenshot", format="png")["data"]
         return Image.open(io.BytesIO(base64.b64decode(shot))).convert("RGB")
 
+    def device(self, x, y):
+        """The device pixel of the screen at x, y of the client area."""
+        return (round((self.client[0] + x * self.zoom) * self.dpr),
+                round((self.client[1] + y * self.zoom) * self.dpr))
+
     def pixel(self, image, x, y):
         """The pixel at x, y of the client area."""
-        return image.getpixel((round(self.client[0]) + x, round(self.client[1]) + y))
+        return image.getpixel(self.device(x, y))
+
+    def board_lines(self, image):
+        """Across the middle of each row of blocks, then down the middle of
+        each column: the runs of device pixels from the board's outer line
+        to the other, which should be 8 fills with a black line either side
+        of each."""
+        lines = []
+        for across in (True, False):
+            for i in range(8):
+                middle = 40 + 24 * i + 12
+                if across:
+                    (x0, y), (x1, _) = self.device(38, middle), self.device(236, middle)
+                    pixels = [image.getpixel((x, y)) for x in range(x0, x1)]
+                else:
+                    (x, y0), (_, y1) = self.device(middle, 38), self.device(middle, 236)
+                    pixels = [image.getpixel((x, y)) for y in range(y0, y1)]
+                found = runs(pixels)
+                black = [n for n, (colour, _) in enumerate(found) if colour == (0, 0, 0)]
+                lines.append(found[black[0]:black[-1] + 1] if black else found)
+        return lines
+
+    def ink(self, image, element_id):
+        """An element's text as drawn: its ground, the colour that fills
+        most of the text's box, and its ink, the pixel there that stands
+        out from the ground the most."""
+        left, top, right, bottom = self.js(
+            "var range = document.createRange();"
+            "range.selectNodeContents(document.getElementById(arguments[0]));"
+            "var r = range.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom];", element_id)
+        box = image.crop(tuple(round(v * self.dpr) for v in (left, top + 1, right, bottom - 1)))
+        colours = box.getcolors(box.width * box.height)
+        ground = max(colours)[1]
+        return max((contrast(c, ground), c) for _, c in colours)[1], ground
+
+    def targets(self):
+        """Every button and menu item in sight: its name and its box's
+        width and height in CSS pixels."""
+        return self.js(
+            "return Array.prototype.filter.call(document.querySelectorAll('button'), function (e) {"
+            "  return e.getClientRects().length > 0; }).map(function (e) {"
+            "  var r = e.getBoundingClientRect(), box = e.closest('dialog');"
+            "  return [e.id || (box ? box.id + ' ' : '') + e.className, r.width, r.height]; });")
 
     def board(self):
         """The 64 blocks' colour codes, read from the middle of each block on
