@@ -31,9 +31,10 @@ checks=(fonts-dejavu-core)
 roots=(mmdebstrap uidmap)
 # The Windows build, beside the host's Qt tools and CMake: the MinGW-w64
 # compiler, Ninja and the source tools for Qt for Windows
-# (scripts/windows-qt.sh), NSIS for the installer, ImageMagick for the icon
-# and icoutils to check it, and Wine in an X server for its tests.
-windows=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev nsis imagemagick icoutils
+# (scripts/windows-qt.sh), NSIS for the installer, Python for the zip,
+# ImageMagick for the icon and icoutils to check it, and Wine in an X server
+# for its tests.
+windows=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev nsis python3 imagemagick icoutils
          wine wine64 fonts-wine fonts-comic-neue xvfb xauth xdotool x11-utils)
 # The web page (scripts/web.sh): Debian's emscripten, the compiler and CMake
 # for the board tool the tests ask, the font and picture tools that make the

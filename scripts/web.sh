@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Torvix's web page into build-web/ and runs its browser tests.
 #   web.sh          installs what is missing, builds the page's files into
-#                   build-web/site/ and torvix-VERSION-web.zip, runs the
-#                   browser tests and prints the sizes
+#                   build-web/site/ and torvix-VERSION-web.zip (the same
+#                   bytes from the same commit), runs the browser tests and
+#                   prints the sizes
 #   web.sh build    the same without the tests
 #   web.sh bench    builds, then measures the page (bench/web.py) [LOADS]
 #   web.sh audit    builds, then runs Lighthouse on the page as a phone and
@@ -45,14 +46,7 @@ fi
 rm -rf "$out/site"
 "$python" web/make_site.py . "$out/wasm/web" "$out/site" "$out/native/torvix_board"
 zip="$out/torvix-$version-web.zip"
-rm -f "$zip"
-"$python" - "$out/site" "$zip" "torvix-$version-web" <<'PY'
-import os, sys, zipfile
-site, target, folder = sys.argv[1:]
-with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
-    for name in sorted(os.listdir(site)):
-        z.write(os.path.join(site, name), folder + "/" + name)
-PY
+SOURCE_DATE_EPOCH=$(bash scripts/source-date.sh) "$python" scripts/zip-folder.py "$out/site" "$zip" "torvix-$version-web"
 
 # The audits' tools from npm, as their lock files pin them, installed into
 # build-web/node/ once and again whenever a lock file changes; run with

@@ -11,6 +11,12 @@
 # root, ~/.cache/torvix-qt-win otherwise)/VERSION, and built again only when
 # that version or the recipe below changes. The last line printed is the
 # Qt prefix.
+#
+# The DLLs are the same bytes whoever builds them and wherever: Qt is
+# relocatable (no prefix inside), the build folder is mapped away from the
+# source paths that assertions carry, and every date (the PE headers' time
+# stamps, the resources' times) is that of the Qt source's own
+# debian/changelog entry, through SOURCE_DATE_EPOCH.
 # Usage: windows-qt.sh
 set -euo pipefail
 {
@@ -36,6 +42,10 @@ prefix=$cache/$version
 
 # Everything that decides what gets built; a change to any of it builds anew.
 gxx_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
+ld_version=$(x86_64-w64-mingw32-ld --version | head -n1)
+# The Debian packages the DLLs are made with, for the Windows folder's notes.
+toolchain=$(dpkg-query -W -f='${Package} ${Version}\n' qt6-base-dev-tools g++-mingw-w64-x86-64-posix \
+    binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 options=(
     -G Ninja
     -DCMAKE_BUILD_TYPE=Release
@@ -61,7 +71,11 @@ options=(
     -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF -DFEATURE_zstd=OFF
 )
-recipe=$(printf '%s\n' "qt6-base $version" "x86_64-w64-mingw32-g++-posix $gxx_version" "${options[@]}" |
+# The build folder is left out of the paths that __FILE__ gives (Q_CHECK_PTR
+# keeps them in a release build); the folder itself is added below.
+map_build='-ffile-prefix-map=BUILD=.'
+recipe=$(printf '%s\n' "qt6-base $version" "x86_64-w64-mingw32-g++-posix $gxx_version" "$ld_version" \
+    "SOURCE_DATE_EPOCH from qt6-base's debian/changelog" "$map_build" "${options[@]}" |
     cat - "$repo/windows/mingw-w64-x86_64.cmake")
 
 if [ -f "$prefix/torvix-qt-recipe.txt" ] && [ "$(cat "$prefix/torvix-qt-recipe.txt")" = "$recipe" ]; then
@@ -96,6 +110,10 @@ cd "$build"
 started=$SECONDS
 apt-get -q source --only-source "qt6-base=$version"
 source=$(find . -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n1)
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -STimestamp)
+export SOURCE_DATE_EPOCH
+export LC_ALL=C.UTF-8 TZ=UTC
+flags=${map_build/BUILD/$build}
 
 rm -rf "$prefix"
 mkdir -p "$prefix"
@@ -103,6 +121,7 @@ mkdir -p "$prefix"
 # the prefix keeps the prefix whole wherever the tree moves.
 cp "$repo/windows/mingw-w64-x86_64.cmake" "$prefix/mingw-w64-x86_64.cmake"
 cmake -S "$source" -B qt-build "${options[@]}" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" \
     -DCMAKE_INSTALL_PREFIX="$prefix"
 cmake --build qt-build --parallel "$(nproc)"
@@ -116,6 +135,7 @@ cp "$source"/LICENSES/LGPL-3.0-only.txt "$source"/LICENSES/GPL-3.0-only.txt \
     "$source"/LICENSES/GPL-2.0-only.txt "$prefix/licenses/"
 cp "$source/debian/copyright" "$prefix/licenses/debian-copyright.txt"
 echo "qt6-base $version" >"$prefix/licenses/source-package.txt"
+printf '%s\n' "$toolchain" >"$prefix/licenses/toolchain.txt"
 
 printf '%s\n' "$recipe" >"$prefix/torvix-qt-recipe.txt"
 cd /

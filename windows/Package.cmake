@@ -1,14 +1,38 @@
 # Makes the Windows installer and zip from the runnable folder; run by the
 # build's windows_packages target:
-#   cmake -DBUILD=... -DVERSION=... -DSTRIP=... -DMAKENSIS=... -DICON=... -DNSI=... -P Package.cmake
+#   cmake -DSOURCE=... -DBUILD=... -DVERSION=... -DSTRIP=... -DMAKENSIS=... -DPYTHON=...
+#         -DICON=... -DNSI=... -DQT_TOOLCHAIN=... -P Package.cmake
 # Leaves BUILD/torvix-VERSION-win64/ (the folder), BUILD/torvix-VERSION-win64.zip
-# and BUILD/torvix-VERSION-setup.exe, and prints their sizes.
+# and BUILD/torvix-VERSION-setup.exe, and prints their sizes. The same commit
+# gives the same bytes whenever and wherever it is packaged.
 cmake_minimum_required(VERSION 3.25)
+
+# strip writes the time into every PE header it rewrites, and the zip dates
+# its entries: both take the commit's (or the release's) time.
+execute_process(COMMAND bash ${SOURCE}/scripts/source-date.sh
+                OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
 
 set(name torvix-${VERSION}-win64)
 set(folder ${BUILD}/${name})
 file(REMOVE_RECURSE ${folder})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${folder} COMMAND_ERROR_IS_FATAL ANY)
+
+# The Debian packages that made the folder, for anyone who rebuilds it to
+# compare: Qt's as windows-qt.sh found them, and those of the game's build.
+if(NOT EXISTS ${QT_TOOLCHAIN})
+    message(FATAL_ERROR "${QT_TOOLCHAIN} is missing: build Qt again with scripts/windows-qt.sh")
+endif()
+file(READ ${QT_TOOLCHAIN} qt_toolchain)
+execute_process(COMMAND dpkg-query -W "-f=\${Package} \${Version}\n"
+                        g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+                        qt6-base-dev-tools imagemagick nsis
+                OUTPUT_VARIABLE toolchain COMMAND_ERROR_IS_FATAL ANY)
+file(WRITE ${folder}/licenses/Qt/toolchain.txt
+    "Torvix ${VERSION} for Windows, built on Debian with these packages.\n\n"
+    "Qt's DLLs, from the source package qt6-base of the same version as\n"
+    "qt6-base-dev-tools (scripts/windows-qt.sh):\n${qt_toolchain}\n"
+    "torvix.exe, the installer and the zip (scripts/windows.sh):\n${toolchain}")
 
 # Symbols help no player: stripped, the folder is well under half its size.
 file(GLOB_RECURSE binaries ${folder}/*.exe ${folder}/*.dll)
@@ -69,9 +93,7 @@ execute_process(COMMAND ${MAKENSIS} -V2 -DVERSION=${VERSION} -DICON=${ICON} -DOU
                 COMMAND_ERROR_IS_FATAL ANY)
 
 set(zip ${BUILD}/${name}.zip)
-file(REMOVE ${zip})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${name}
-                WORKING_DIRECTORY ${BUILD} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${PYTHON} ${SOURCE}/scripts/zip-folder.py ${folder} ${zip} COMMAND_ERROR_IS_FATAL ANY)
 
 list(LENGTH files count)
 file(SIZE ${setup} setup_bytes)

@@ -8,6 +8,9 @@ Unicode true
 ; 64-bit, as the game is.
 Target amd64-unicode
 SetCompressor /SOLID lzma
+; The files go in undated, so the same folder makes the same installer
+; whenever it was put in place.
+SetDateSave off
 RequestExecutionLevel user
 ManifestSupportedOS all
 ManifestDPIAware true
