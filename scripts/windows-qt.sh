@@ -78,6 +78,15 @@ recipe=$(printf '%s\n' "qt6-base $version" "x86_64-w64-mingw32-g++-posix $gxx_ve
     "SOURCE_DATE_EPOCH from qt6-base's debian/changelog" "$map_build" "${options[@]}" |
     cat - "$repo/windows/mingw-w64-x86_64.cmake")
 
+# One build at a time in the cache: a second run waits for the first, and
+# then finds its Qt ready, rather than deleting it half-built.
+mkdir -p "$cache"
+exec 8>"$cache/build.lock"
+flock -n 8 || {
+    echo "windows-qt: waiting for another build of Qt for Windows in $cache" >&2
+    flock 8
+}
+
 if [ -f "$prefix/torvix-qt-recipe.txt" ] && [ "$(cat "$prefix/torvix-qt-recipe.txt")" = "$recipe" ]; then
     echo "windows-qt: reusing Qt $version for Windows in $prefix"
     echo "$prefix"
