@@ -5,9 +5,9 @@
 // widget paints reads.
 #pragma once
 
+#include "Contrast.h"
 #include "GameFixture.h"
 #include "TestFiles.h"
-#include "Contrast.h"
 #include "TitleBar.h"
 #include "frmAbout.h"
 #include "frmBest.h"
@@ -174,10 +174,8 @@ inline QPalette FadedWhenInactive()
     return p;
 }
 
-// How well the text of a painted area reads: its ground is the colour most
-// of its pixels have, its ink the pixel that stands out from it the most,
-// and the answer their contrast (1 where nothing is drawn on the ground).
-inline double InkContrast(const QImage &painted)
+// The colour most of a painted area's pixels have: what its text stands on.
+inline QRgb PaintedGround(const QImage &painted)
 {
     QHash<QRgb, int> count;
     for (int y = 0; y < painted.height(); ++y)
@@ -187,8 +185,18 @@ inline double InkContrast(const QImage &painted)
     for (auto it = count.cbegin(); it != count.cend(); ++it)
         if (it.value() > count.value(ground))
             ground = it.key();
+    return ground;
+}
+
+// How well the text of a painted area reads: its ink is the pixel that
+// stands out the most from its ground, and the answer their contrast (1
+// where nothing is drawn on the ground).
+inline double InkContrast(const QImage &painted)
+{
+    const QColor ground(PaintedGround(painted));
     double best = 1;
-    for (auto it = count.cbegin(); it != count.cend(); ++it)
-        best = std::max(best, ContrastRatio(QColor(it.key()), QColor(ground)));
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            best = std::max(best, ContrastRatio(painted.pixelColor(x, y), ground));
     return best;
 }
