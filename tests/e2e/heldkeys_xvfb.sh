@@ -118,8 +118,11 @@ shuffle_space() {
         sleep 0.15
     done
     xdotool keyup space
+    # The release starts the game: a sanitizer build on a busy machine may
+    # take longer than a settle to show it, so its board is waited for.
+    wait_for 10 not board_is "$solved" || true
     settle
-    boards+=("$(board)")
+    boards+=("$(steady_board)")
     local last=${boards[-1]} different
     different=$(printf '%s\n' "${boards[@]}" | grep -vxF "$solved" | sort -u | wc -l)
     if [ "$last" = "$solved" ]; then
