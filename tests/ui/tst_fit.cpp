@@ -21,14 +21,7 @@ namespace {
 // colour most of them have; empty if none does.
 QRect Ink(const QImage &image)
 {
-    QHash<QRgb, int> count;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++count[image.pixel(x, y)];
-    QRgb ground = 0;
-    for (auto it = count.cbegin(); it != count.cend(); ++it)
-        if (it.value() > count.value(ground))
-            ground = it.key();
+    const QRgb ground = PaintedGround(image);
     QRect ink;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
